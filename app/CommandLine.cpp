@@ -1,0 +1,171 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+namespace kd {
+namespace {
+
+struct OptionSpec {
+    std::string_view name;
+    std::string_view argument;  // "" for a flag
+    std::string_view help;
+    // Stores the argument; returns an error text, empty when it was good.
+    std::function<std::string(Options&, std::string_view)> apply;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && ptr == end;
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(std::string(text), &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+const std::vector<OptionSpec>& Specs() {
+    static const std::vector<OptionSpec> specs{
+        {"--help", "", "print this text and exit",
+         [](Options& o, std::string_view) {
+             o.help = true;
+             return std::string{};
+         }},
+        {"--headless", "", "run without a window, with a fixed frame time",
+         [](Options& o, std::string_view) {
+             o.headless = true;
+             return std::string{};
+         }},
+        {"--size", "WxH", "screen size in pixels (default 540x1170)",
+         [](Options& o, std::string_view v) {
+             const std::size_t x = v.find('x');
+             int w = 0;
+             int h = 0;
+             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h) || w <= 0 || h <= 0) {
+                 return std::string("--size wants WIDTHxHEIGHT, such as 540x1170");
+             }
+             o.width = w;
+             o.height = h;
+             return std::string{};
+         }},
+        {"--prefs", "PATH", "preference store file (default: $KEEPDASH_PREFS, else the XDG data dir)",
+         [](Options& o, std::string_view v) {
+             o.prefsPath = v;
+             return std::string{};
+         }},
+        {"--set", "KEY=VALUE", "write a preference before the game starts (repeatable)",
+         [](Options& o, std::string_view v) {
+             const std::size_t eq = v.find('=');
+             std::int32_t value = 0;
+             if (eq == std::string_view::npos || eq == 0 || !ParseNumber(v.substr(eq + 1), value)) {
+                 return std::string("--set wants KEY=VALUE with a 32-bit whole number");
+             }
+             o.presets.emplace_back(std::string(v.substr(0, eq)), value);
+             return std::string{};
+         }},
+        {"--seed", "N", "seed of the world's random numbers (default 1)",
+         [](Options& o, std::string_view v) {
+             return ParseNumber(v, o.seed) ? std::string{} : std::string("--seed wants a whole number");
+         }},
+        {"--dt", "SECONDS", "fixed real frame time of a headless run (default 1/60)",
+         [](Options& o, std::string_view v) {
+             double dt = 0.0;
+             if (!ParseDouble(v, dt) || !(dt > 0.0)) {
+                 return std::string("--dt wants a positive number of seconds");
+             }
+             o.frameTime = dt;
+             return std::string{};
+         }},
+        {"--seconds", "T", "stop after T seconds of real time",
+         [](Options& o, std::string_view v) {
+             double t = 0.0;
+             if (!ParseDouble(v, t) || !(t >= 0.0)) {
+                 return std::string("--seconds wants a number of seconds");
+             }
+             o.seconds = t;
+             return std::string{};
+         }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, std::string_view v) {
+             std::uint64_t n = 0;
+             if (!ParseNumber(v, n)) {
+                 return std::string("--frames wants a whole number");
+             }
+             o.frames = n;
+             return std::string{};
+         }},
+        {"--log", "FILE", "also append log lines to FILE",
+         [](Options& o, std::string_view v) {
+             o.logPath = v;
+             return std::string{};
+         }},
+    };
+    return specs;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view inlineValue;
+        bool hasInline = false;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInline = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : Specs()) {
+            if (candidate.name == arg) {
+                spec = &candidate;
+            }
+        }
+        if (spec == nullptr) {
+            result.error = "unknown option " + std::string(args[i]);
+            return result;
+        }
+        std::string_view value = inlineValue;
+        if (!spec->argument.empty() && !hasInline) {
+            if (i + 1 >= args.size()) {
+                result.error = std::string(arg) + " needs " + std::string(spec->argument);
+                return result;
+            }
+            value = args[++i];
+        } else if (spec->argument.empty() && hasInline) {
+            result.error = std::string(arg) + " takes no value";
+            return result;
+        }
+        if (std::string error = spec->apply(result.options, value); !error.empty()) {
+            result.error = std::move(error);
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string UsageText() {
+    std::string text = "Usage: keepdash [options]\n\nOptions:\n";
+    for (const OptionSpec& spec : Specs()) {
+        std::string left = "  " + std::string(spec.name);
+        if (!spec.argument.empty()) {
+            left += " " + std::string(spec.argument);
+        }
+        left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+        text += left + std::string(spec.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace kd

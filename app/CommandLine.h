@@ -1,0 +1,38 @@
+#pragma once
+// The command line of keepdash: every option, its parsing and the usage text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kd {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int width = 540;
+    int height = 1170;
+    std::string prefsPath;  ///< "" = the default location
+    std::string logPath;
+    std::uint64_t seed = 1;
+    double frameTime = 1.0 / 60.0;  ///< the fixed real frame time of a headless run
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> frames;
+    std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order
+};
+
+/// Result of parsing: the options, or an error message for the usage line.
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty on success
+};
+
+/// Parses argv (without the program name).
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+/// The usage text, listing every option.
+std::string UsageText();
+
+}  // namespace kd

@@ -1,0 +1,83 @@
+#pragma once
+// Components: the parts a scene object is made of. Platform parts (colliders, bodies, meshes,
+// widgets) and game behaviours both derive from Component; behaviours add the per-frame steps.
+//
+// Every concrete component names itself with KD_COMPONENT(Type) in its class body, which gives it
+// a type name for data files and a copy operation for templates, and lists its data in VisitFields.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/Fields.h"
+#include "platform/Handle.h"
+
+namespace kd {
+
+class SceneObject;
+class World;
+
+/// Base of everything attached to a scene object.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    /// The object this component is attached to. Valid for the component's whole life.
+    SceneObject& Object() const { return *object_; }
+    /// The world of the object; null for a template that is not in a world.
+    World* GetWorld() const;
+
+    /// Name of the type as data files write it.
+    virtual std::string_view TypeName() const = 0;
+    /// A copy with the same field values, not attached to any object.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    /// Lists the fields that data sets and copies carry (see Fields.h). Default: none.
+    virtual void VisitFields(FieldVisitor& visitor) { (void)visitor; }
+    /// Whether this component takes per-frame and physics steps (only Behaviour does).
+    virtual bool IsBehaviour() const { return false; }
+
+    /// Creation: once, the first time the object is live. Runs before OnActivate.
+    virtual void OnCreate() {}
+    /// Activation: every time the object becomes live (after OnCreate the first time).
+    virtual void OnActivate() {}
+    /// Deactivation: every time the object stops being live, including before it is freed.
+    virtual void OnDeactivate() {}
+    /// Runs once just before the component is freed, whether or not it was ever live.
+    virtual void OnDestroy() {}
+
+protected:
+    Component() = default;
+    // A copy belongs to no object until it is attached.
+    Component(const Component&) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    bool created_ = false;  // creation step has run
+};
+
+template <class T>
+Ref<T>::Ref(T* component) {
+    if (component != nullptr) {
+        object_ = ObjectRef(&component->Object());
+        component_ = component;
+    }
+}
+
+template <class T>
+ComponentRefField Ref<T>::Field() {
+    return ComponentRefField{&object_, &component_, typeid(T),
+                             [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }};
+}
+
+}  // namespace kd
+
+/// Declares a concrete component type: its data name and its copy operation.
+#define KD_COMPONENT(Type)                                                                  \
+public:                                                                                     \
+    static constexpr std::string_view kTypeName = #Type;                                    \
+    std::string_view TypeName() const override { return kTypeName; }                        \
+    std::unique_ptr<::kd::Component> Clone() const override {                               \
+        return std::make_unique<Type>(*this);                                                \
+    }

@@ -1,0 +1,21 @@
+#pragma once
+// Log lines: to standard error, and also to a file when one is opened. Tests may add a sink.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+/// Writes one line (a newline is added).
+void LogLine(std::string_view line);
+/// Also appends every later line to `path`; false (and a line on stderr) when it cannot be opened.
+bool OpenLogFile(const std::string& path);
+/// Closes the log file, if any.
+void CloseLogFile();
+/// Receives every later line as well (null removes it). For tests and tools.
+void SetLogSink(std::function<void(std::string_view)> sink);
+/// Stops or restarts the copy to standard error (tests keep their output quiet).
+void SetLogToStderr(bool enabled);
+
+}  // namespace kd

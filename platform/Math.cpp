@@ -1,0 +1,85 @@
+#include "platform/Math.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+namespace kd {
+
+Vec3 SafeNormalize(Vec3 v) {
+    const float length = glm::length(v);
+    return length > kNormalizeEpsilon ? v / length : Vec3{0.0f};
+}
+
+Quat EulerRotation(Vec3 degrees) {
+    const Vec3 r = glm::radians(degrees);
+    const Quat qx = glm::angleAxis(r.x, kRight);
+    const Quat qy = glm::angleAxis(r.y, kUp);
+    const Quat qz = glm::angleAxis(r.z, kForward);
+    return glm::normalize(qy * qx * qz);
+}
+
+namespace {
+float WrapDegrees(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) {
+        wrapped += 360.0f;
+    }
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+}  // namespace
+
+Vec3 EulerAngles(Quat rotation) {
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), yaw, pitch, roll);
+    return {WrapDegrees(glm::degrees(pitch)), WrapDegrees(glm::degrees(yaw)),
+            WrapDegrees(glm::degrees(roll))};
+}
+
+Quat AngleAxis(float degrees, Vec3 axis) {
+    const Vec3 unit = SafeNormalize(axis);
+    if (unit == Vec3{0.0f}) {
+        return IdentityRotation();
+    }
+    return glm::angleAxis(glm::radians(degrees), unit);
+}
+
+Quat LookRotation(Vec3 forward, Vec3 up, Quat fallback) {
+    const Vec3 f = SafeNormalize(forward);
+    if (f == Vec3{0.0f}) {
+        return fallback;
+    }
+    const Vec3 right = SafeNormalize(glm::cross(up, f));
+    if (right == Vec3{0.0f}) {
+        return fallback;
+    }
+    const Vec3 trueUp = glm::cross(f, right);
+    const glm::mat3 basis{right, trueUp, f};
+    return glm::normalize(glm::quat_cast(basis));
+}
+
+Quat SlerpShortest(Quat a, Quat b, float t) {
+    if (glm::dot(a, b) < 0.0f) {
+        b = -b;
+    }
+    return glm::normalize(glm::slerp(a, b, t));
+}
+
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+    Mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = Vec4{position, 1.0f};
+    return m;
+}
+
+bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFinite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+}  // namespace kd

@@ -1,0 +1,57 @@
+#pragma once
+// Vector math with the game's conventions: +X right, +Y up, +Z forward; Euler angles in degrees
+// applied about z, then x, then y (R = Ry * Rx * Rz). No function here ever returns a NaN for a
+// finite input.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace kd {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+/// Red, green, blue and alpha, each 0 to 1.
+using Color = glm::vec4;
+
+inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
+inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 kDown{0.0f, -1.0f, 0.0f};
+inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
+
+/// Vectors of this length or less normalise to zero.
+inline constexpr float kNormalizeEpsilon = 0.00001f;
+
+/// The identity rotation.
+inline Quat IdentityRotation() { return Quat{1.0f, 0.0f, 0.0f, 0.0f}; }
+
+/// Unit vector along `v`, or the zero vector when |v| <= 0.00001.
+Vec3 SafeNormalize(Vec3 v);
+
+/// Rotation for Euler angles in degrees: about z, then x, then y.
+Quat EulerRotation(Vec3 degrees);
+
+/// Euler angles in degrees (each in [0, 360)) that EulerRotation turns back into `rotation`.
+Vec3 EulerAngles(Quat rotation);
+
+/// Rotation by `degrees` about `axis` (any length but zero; a zero axis gives the identity).
+Quat AngleAxis(float degrees, Vec3 axis);
+
+/// Rotation whose forward axis points along `forward` and whose up axis leans to `up`. Returns
+/// `fallback` when `forward` is (near) zero or parallel to `up`.
+Quat LookRotation(Vec3 forward, Vec3 up, Quat fallback);
+
+/// Shortest-path spherical interpolation from `a` to `b`; `t` outside 0..1 extrapolates.
+Quat SlerpShortest(Quat a, Quat b, float t);
+
+/// Rigid transform matrix for a position, rotation and scale.
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);
+
+/// True when every component is finite.
+bool IsFinite(Vec3 v);
+bool IsFinite(Quat q);
+
+}  // namespace kd
