@@ -242,6 +242,9 @@ void World::Step(double realSeconds) {
     RunFrameSteps();
     routines_.RunDue(time_, frame_);
     tweens_.Update(deltaTime_);
+    for (const auto& system : systems_) {
+        system->OnFrameEnd(*this, deltaTime_);
+    }
     EndFrame();
 }
 

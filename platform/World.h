@@ -4,7 +4,7 @@
 // A frame (Step) runs, in this order: input; first-frame steps; physics-rate and physics steps
 // with their contact events, as the accumulator of scaled time allows; first-frame steps of
 // objects made since; per-frame steps; due routines; tweens; a scene load asked for during the
-// frame. Within each phase behaviours run in scene order, then order of creation. Drawing is the
+// frame (systems' OnFrameEnd runs just before it). Within each phase behaviours run in scene order, then order of creation. Drawing is the
 // caller's, after Step. docs/ARCHITECTURE.md gives the whole set of rules.
 
 #include <cstdint>
@@ -36,6 +36,12 @@ public:
     virtual void OnPhysicsStep(World& world, float step) {
         (void)world;
         (void)step;
+    }
+    /// After the tweens, before a requested scene load: animation, particles, anything that
+    /// follows the frame's final poses. `deltaTime` is the frame's scaled time.
+    virtual void OnFrameEnd(World& world, float deltaTime) {
+        (void)world;
+        (void)deltaTime;
     }
     /// The scene's objects are all gone (a load or the world's end follows).
     virtual void OnSceneUnloaded(World& world) { (void)world; }
