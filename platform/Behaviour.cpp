@@ -30,6 +30,8 @@ void Behaviour::StopAllRoutines() {
     }
 }
 
-int Behaviour::RunningRoutineCount() const { return routines_.count; }
+int Behaviour::RunningRoutineCount() const {
+    return routines_.count;
+}
 
 }  // namespace kd

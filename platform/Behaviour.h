@@ -12,9 +12,9 @@ class Collider;
 
 /// A solid contact as the physics step reports it.
 struct Contact {
-    Collider* other = nullptr;   ///< the other object's collider; valid during the call only
-    Vec3 point{0.0f};            ///< a world point of the contact
-    Vec3 normal{0.0f};           ///< world normal, pointing from the other object to this one
+    Collider* other = nullptr;    ///< the other object's collider; valid during the call only
+    Vec3 point{0.0f};             ///< a world point of the contact
+    Vec3 normal{0.0f};            ///< world normal, pointing from the other object to this one
     Vec3 relativeVelocity{0.0f};  ///< this body's velocity minus the other's, at the step
 };
 
@@ -61,8 +61,8 @@ private:
     friend class World;
     friend class RoutineScheduler;
     RoutineList routines_;
-    bool started_ = false;      // first-frame step has run
-    bool pendingStart_ = false;  // queued for a first-frame step
+    bool started_ = false;             // first-frame step has run
+    bool pendingStart_ = false;        // queued for a first-frame step
     std::size_t orderSlot_ = kNoSlot;  // index in the world's step order
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };

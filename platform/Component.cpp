@@ -4,6 +4,8 @@
 
 namespace kd {
 
-World* Component::GetWorld() const { return object_ != nullptr ? object_->GetWorld() : nullptr; }
+World* Component::GetWorld() const {
+    return object_ != nullptr ? object_->GetWorld() : nullptr;
+}
 
 }  // namespace kd

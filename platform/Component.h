@@ -67,17 +67,20 @@ Ref<T>::Ref(T* component) {
 
 template <class T>
 ComponentRefField Ref<T>::Field() {
-    return ComponentRefField{&object_, &component_, typeid(T),
-                             [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }};
+    return ComponentRefField{&object_, &component_, typeid(T), [](const Component* c) {
+                                 return dynamic_cast<const T*>(c) != nullptr;
+                             }};
 }
 
 }  // namespace kd
 
 /// Declares a concrete component type: its data name and its copy operation.
-#define KD_COMPONENT(Type)                                                                  \
-public:                                                                                     \
-    static constexpr std::string_view kTypeName = #Type;                                    \
-    std::string_view TypeName() const override { return kTypeName; }                        \
-    std::unique_ptr<::kd::Component> Clone() const override {                               \
-        return std::make_unique<Type>(*this);                                                \
+#define KD_COMPONENT(Type)                                    \
+public:                                                       \
+    static constexpr std::string_view kTypeName = #Type;      \
+    std::string_view TypeName() const override {              \
+        return kTypeName;                                     \
+    }                                                         \
+    std::unique_ptr<::kd::Component> Clone() const override { \
+        return std::make_unique<Type>(*this);                 \
     }

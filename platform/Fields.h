@@ -26,9 +26,9 @@ class FieldVisitor;
 
 /// Type-erased view of a component reference field (Ref<T>), so visitors can fill any of them.
 struct ComponentRefField {
-    ObjectRef* object;               ///< where the referenced object goes
-    Component** component;           ///< where the referenced component goes
-    const std::type_info& type;      ///< the referenced component type T
+    ObjectRef* object;                  ///< where the referenced object goes
+    Component** component;              ///< where the referenced component goes
+    const std::type_info& type;         ///< the referenced component type T
     bool (*accepts)(const Component*);  ///< true when a component is a T
 };
 

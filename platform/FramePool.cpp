@@ -6,7 +6,7 @@ namespace kd {
 
 FramePool::~FramePool() {
     for (void* chunk : chunks_) {
-        ::operator delete(chunk, std::align_val_t{alignof(std::max_align_t)});
+        ::operator delete (chunk, std::align_val_t{alignof(std::max_align_t)});
     }
 }
 
@@ -22,7 +22,7 @@ int FramePool::ClassOf(std::size_t size) {
 void FramePool::Grow(int sizeClass) {
     const std::size_t blockSize = kClasses[static_cast<std::size_t>(sizeClass)];
     char* chunk = static_cast<char*>(
-        ::operator new(kChunkBytes, std::align_val_t{alignof(std::max_align_t)}));
+        ::operator new (kChunkBytes, std::align_val_t{alignof(std::max_align_t)}));
     chunks_.push_back(chunk);
     for (std::size_t offset = 0; offset + blockSize <= kChunkBytes; offset += blockSize) {
         auto* block = reinterpret_cast<FreeBlock*>(chunk + offset);

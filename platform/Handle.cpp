@@ -31,7 +31,9 @@ ObjectRef::ObjectRef(const SceneObject* object) {
     }
 }
 
-SceneObject* ObjectRef::Get() const { return SlotTable::Resolve(*this); }
+SceneObject* ObjectRef::Get() const {
+    return SlotTable::Resolve(*this);
+}
 
 ObjectRef SlotTable::Register(SceneObject* object) {
     auto& slots = Slots();
@@ -51,7 +53,8 @@ ObjectRef SlotTable::Register(SceneObject* object) {
 
 void SlotTable::Release(ObjectRef ref) {
     auto& slots = Slots();
-    if (ref.slot_ == 0 || ref.slot_ >= slots.size() || slots[ref.slot_].generation != ref.generation_) {
+    if (ref.slot_ == 0 || ref.slot_ >= slots.size() ||
+        slots[ref.slot_].generation != ref.generation_) {
         return;
     }
     slots[ref.slot_].object = nullptr;

@@ -8,7 +8,6 @@
 namespace kd {
 namespace {
 
-
 std::string Digits(int value, int width) {
     std::array<char, 16> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%0*d", width, value);

@@ -54,8 +54,12 @@ void CloseLogFile() {
     }
 }
 
-void SetLogSink(std::function<void(std::string_view)> sink) { State().sink = std::move(sink); }
+void SetLogSink(std::function<void(std::string_view)> sink) {
+    State().sink = std::move(sink);
+}
 
-void SetLogToStderr(bool enabled) { State().toStderr = enabled; }
+void SetLogToStderr(bool enabled) {
+    State().toStderr = enabled;
+}
 
 }  // namespace kd

@@ -26,7 +26,9 @@ inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline constexpr float kNormalizeEpsilon = 0.00001f;
 
 /// The identity rotation.
-inline Quat IdentityRotation() { return Quat{1.0f, 0.0f, 0.0f, 0.0f}; }
+inline Quat IdentityRotation() {
+    return Quat{1.0f, 0.0f, 0.0f, 0.0f};
+}
 
 /// Unit vector along `v`, or the zero vector when |v| <= 0.00001.
 Vec3 SafeNormalize(Vec3 v);

@@ -2,9 +2,15 @@
 
 namespace kd {
 
-void Pointer::Press(Vec2 position) { queue_.push_back({Type::Press, position}); }
-void Pointer::Move(Vec2 position) { queue_.push_back({Type::Move, position}); }
-void Pointer::Release(Vec2 position) { queue_.push_back({Type::Release, position}); }
+void Pointer::Press(Vec2 position) {
+    queue_.push_back({Type::Press, position});
+}
+void Pointer::Move(Vec2 position) {
+    queue_.push_back({Type::Move, position});
+}
+void Pointer::Release(Vec2 position) {
+    queue_.push_back({Type::Release, position});
+}
 
 void Pointer::BeginFrame() {
     wentDown_ = false;

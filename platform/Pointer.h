@@ -54,7 +54,7 @@ private:
     Vec2 position_{0.0f};
     Vec2 pressPosition_{0.0f};
     Vec2 releasePosition_{0.0f};
-    bool down_ = false;       // physically down after the last event
+    bool down_ = false;  // physically down after the last event
     bool ignoreRelease_ = false;
     bool wentDown_ = false;
     bool cameUp_ = false;

@@ -47,7 +47,9 @@ void RoutinePromise::unhandled_exception() const noexcept {
     std::terminate();
 }
 
-void* RoutinePromise::operator new(std::size_t size) { return RoutineFrames().Allocate(size); }
+void* RoutinePromise::operator new(std::size_t size) {
+    return RoutineFrames().Allocate(size);
+}
 
 void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept {
     RoutineFrames().Free(frame, size);
@@ -62,7 +64,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> handle) co
 
 // ---- scheduler --------------------------------------------------------------------------
 
-RoutineScheduler::RoutineScheduler() { active_.reserve(1024); }
+RoutineScheduler::RoutineScheduler() {
+    active_.reserve(1024);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (RoutinePromise* promise : active_) {

@@ -56,9 +56,13 @@ struct WaitAwaiter {
 };
 
 /// Suspends the routine for `seconds` of scaled time; 0 or less waits for the next frame.
-inline WaitAwaiter Wait(double seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter Wait(double seconds) {
+    return WaitAwaiter{seconds};
+}
 /// Suspends the routine until the next frame's routine phase.
-inline WaitAwaiter NextFrame() { return WaitAwaiter{0.0}; }
+inline WaitAwaiter NextFrame() {
+    return WaitAwaiter{0.0};
+}
 
 /// The routines a behaviour owns, as an intrusive list.
 struct RoutineList {

@@ -186,9 +186,15 @@ void SceneObject::SetRotation(Quat rotation) {
     SetLocalRotation(glm::inverse(parent_->Rotation()) * rotation);
 }
 
-Vec3 SceneObject::Forward() const { return Rotation() * kForward; }
-Vec3 SceneObject::Right() const { return Rotation() * kRight; }
-Vec3 SceneObject::Up() const { return Rotation() * kUp; }
+Vec3 SceneObject::Forward() const {
+    return Rotation() * kForward;
+}
+Vec3 SceneObject::Right() const {
+    return Rotation() * kRight;
+}
+Vec3 SceneObject::Up() const {
+    return Rotation() * kUp;
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
     return Vec3(WorldMatrix() * Vec4(local, 1.0f));

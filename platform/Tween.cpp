@@ -25,7 +25,9 @@ int ShakeSegments(const ShakeSettings& s) {
 }
 }  // namespace
 
-TweenSystem::TweenSystem(Random& random) : random_(random) { tweens_.reserve(1024); }
+TweenSystem::TweenSystem(Random& random) : random_(random) {
+    tweens_.reserve(1024);
+}
 
 TweenId TweenSystem::Add(Tween tween, SceneObject& object) {
     if (!object.IsLive()) {
@@ -135,7 +137,9 @@ bool TweenSystem::IsRunning(TweenId id) const {
     });
 }
 
-void TweenSystem::Clear() { tweens_.clear(); }
+void TweenSystem::Clear() {
+    tweens_.clear();
+}
 
 void TweenSystem::Update(float deltaTime) {
     for (Tween& tween : tweens_) {
@@ -201,14 +205,16 @@ void TweenSystem::ApplyShake(Tween& tween, SceneObject& object) {
     while (tween.shakeIndex < segment) {
         ++tween.shakeIndex;
         tween.shakeFrom = tween.shakeTo;
-        tween.shakeTo = tween.shakeIndex == segments - 1
-                            ? Vec3{0.0f}
-                            : NextShakeOffset(tween, tween.shakeIndex);
+        tween.shakeTo = tween.shakeIndex == segments - 1 ? Vec3{0.0f}
+                                                         : NextShakeOffset(tween, tween.shakeIndex);
     }
     const float within = (clamped - static_cast<float>(segment) * segmentLength) / segmentLength;
-    const Vec3 offset = tween.elapsed >= s.duration
-                            ? Vec3{0.0f}
-                            : glm::mix(tween.shakeFrom, tween.shakeTo, std::clamp(within, 0.0f, 1.0f));
+    Vec3 offset = tween.elapsed >= s.duration
+                      ? Vec3{0.0f}
+                      : glm::mix(tween.shakeFrom, tween.shakeTo, std::clamp(within, 0.0f, 1.0f));
+    if (s.snapping) {
+        offset = glm::round(offset);
+    }
     object.SetLocalPosition(tween.from + offset);
 }
 
@@ -219,8 +225,8 @@ Vec3 TweenSystem::NextShakeOffset(Tween& tween, int index) {
         tween.shakeDirection = random_.OnUnitSphere();
     } else {
         // Harmonic shakes swing back across the start; full ones wander from the last direction.
-        const Vec3 base = s.mode == ShakeRandomness::Harmonic ? -tween.shakeDirection
-                                                              : tween.shakeDirection;
+        const Vec3 base =
+            s.mode == ShakeRandomness::Harmonic ? -tween.shakeDirection : tween.shakeDirection;
         Vec3 axis = glm::cross(base, random_.OnUnitSphere());
         const float turn = random_.Range(0.0f, s.randomness);
         tween.shakeDirection = SafeNormalize(AngleAxis(turn, axis) * base);
@@ -228,13 +234,9 @@ Vec3 TweenSystem::NextShakeOffset(Tween& tween, int index) {
             tween.shakeDirection = base;
         }
     }
-    const float fade = s.fadeOut ? 1.0f - static_cast<float>(index) / static_cast<float>(segments - 1)
-                                 : 1.0f;
-    Vec3 offset = tween.shakeDirection * s.strength * fade;
-    if (s.snapping) {
-        offset = glm::round(offset);
-    }
-    return offset;
+    const float fade =
+        s.fadeOut ? 1.0f - static_cast<float>(index) / static_cast<float>(segments - 1) : 1.0f;
+    return tween.shakeDirection * s.strength * fade;
 }
 
 }  // namespace kd

@@ -31,8 +31,8 @@ enum class ShakeRandomness {
 /// Settings of a position shake.
 struct ShakeSettings {
     float duration = 1.0f;
-    Vec3 strength{1.0f};   ///< largest offset along each axis
-    int vibrato = 10;      ///< shakes per second
+    Vec3 strength{1.0f};       ///< largest offset along each axis
+    int vibrato = 10;          ///< shakes per second
     float randomness = 90.0f;  ///< degrees, 0 to 180
     bool snapping = false;     ///< offsets rounded to whole units
     bool fadeOut = true;       ///< strength falls to zero by the end

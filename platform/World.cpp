@@ -106,9 +106,13 @@ void World::FreeQueued() {
     destroyQueue_.clear();
 }
 
-std::size_t World::RootCount() const { return root_->ChildCount(); }
+std::size_t World::RootCount() const {
+    return root_->ChildCount();
+}
 
-SceneObject& World::RootAt(std::size_t index) const { return root_->Child(index); }
+SceneObject& World::RootAt(std::size_t index) const {
+    return root_->Child(index);
+}
 
 SceneObject* World::Find(std::string_view name) const {
     SceneObject* found = nullptr;
@@ -222,7 +226,9 @@ void World::OnStoppedBeingLive(SceneObject& object) {
 
 // ---- the frame --------------------------------------------------------------------------
 
-void World::SetTimeScale(float scale) { timeScale_ = std::max(scale, 0.0f); }
+void World::SetTimeScale(float scale) {
+    timeScale_ = std::max(scale, 0.0f);
+}
 
 void World::SetPhysicsStep(float seconds) {
     if (seconds > 0.0f) {
@@ -361,7 +367,9 @@ void World::LoadScene(int index) {
     sceneSource_->BuildScene(*this, index);
 }
 
-void World::RequestSceneLoad(int index) { requestedScene_ = index; }
+void World::RequestSceneLoad(int index) {
+    requestedScene_ = index;
+}
 
 void World::RequestSceneLoad(std::string_view name) {
     if (sceneSource_ != nullptr) {

@@ -4,8 +4,9 @@
 // A frame (Step) runs, in this order: input; first-frame steps; physics-rate and physics steps
 // with their contact events, as the accumulator of scaled time allows; first-frame steps of
 // objects made since; per-frame steps; due routines; tweens; a scene load asked for during the
-// frame (systems' OnFrameEnd runs just before it). Within each phase behaviours run in scene order, then order of creation. Drawing is the
-// caller's, after Step. docs/ARCHITECTURE.md gives the whole set of rules.
+// frame (systems' OnFrameEnd runs just before it). Within each phase behaviours run in scene order,
+// then order of creation. Drawing is the caller's, after Step. docs/ARCHITECTURE.md gives the whole
+// set of rules.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/Behaviour.h"
 #include "platform/Pointer.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
