@@ -5,6 +5,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 
 namespace kd {
 namespace {
@@ -227,13 +228,21 @@ void World::OnStoppedBeingLive(SceneObject& object) {
 // ---- the frame --------------------------------------------------------------------------
 
 void World::SetTimeScale(float scale) {
-    timeScale_ = std::max(scale, 0.0f);
+    const float clamped = std::max(scale, 0.0f);
+    if (clamped != timeScale_) {
+        TraceEvent("timeScale").Field("value", clamped);
+    }
+    timeScale_ = clamped;
 }
 
 void World::SetPhysicsStep(float seconds) {
-    if (seconds > 0.0f) {
-        physicsStep_ = seconds;
+    if (seconds <= 0.0f) {
+        return;
     }
+    if (seconds != physicsStep_) {
+        TraceEvent("physicsStep").Field("value", seconds);
+    }
+    physicsStep_ = seconds;
 }
 
 void World::Step(double realSeconds) {
@@ -262,6 +271,7 @@ void World::BeginFrame(double realSeconds) {
     time_ += real * timeScale_;
     ++frame_;
     inFrame_ = true;
+    Trace::SetClock(frame_, realTime_, time_);
     routines_.SetClock(time_, frame_);
 }
 
@@ -364,6 +374,7 @@ void World::LoadScene(int index) {
     pointer_.ForgetPress();
     physicsAccumulator_ = 0.0;
     activeScene_ = index;
+    TraceEvent("sceneLoad").Field("index", index).Field("name", sceneSource_->SceneName(index));
     sceneSource_->BuildScene(*this, index);
 }
 
