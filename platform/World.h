@@ -25,6 +25,7 @@
 namespace kd {
 
 class Behaviour;
+class PreferenceStore;
 class World;
 
 /// A service that hooks into the frame: physics, user interface, tracing. Owned by the world.
@@ -129,6 +130,9 @@ public:
     const Pointer& Input() const { return pointer_; }
     TweenSystem& Tweens() { return tweens_; }
     RoutineScheduler& Routines() { return routines_; }
+    /// The preference store of the run; null until the program sets one.
+    PreferenceStore* Preferences() const { return preferences_; }
+    void SetPreferences(PreferenceStore* store) { preferences_ = store; }
     /// Screen size in pixels (the window's, or the headless size).
     Vec2 ScreenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -193,6 +197,7 @@ private:
     RoutineScheduler routines_;
     TweenSystem tweens_;
     SceneSource* sceneSource_ = nullptr;
+    PreferenceStore* preferences_ = nullptr;
     Vec2 screenSize_{540.0f, 1170.0f};
     double time_ = 0.0;
     double realTime_ = 0.0;
