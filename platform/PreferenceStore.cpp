@@ -11,6 +11,7 @@
 
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 
 namespace kd {
 namespace {
@@ -405,9 +406,11 @@ void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
         LogLine("preferences: " + std::string(key) + " not written: its group already failed");
         return;
     }
-    if (!Write(db_->opened.upsert.get(), key, value) && groupDepth_ > 0) {
+    const bool written = Write(db_->opened.upsert.get(), key, value);
+    if (!written && groupDepth_ > 0) {
         db_->groupFailed = true;
     }
+    TraceEvent("storeWrite").Field("key", key).Field("value", value).Field("ok", written);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
