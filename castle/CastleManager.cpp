@@ -1,0 +1,124 @@
+#include "castle/CastleManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "castle/ArrowController.h"
+#include "enemies/EnemyController.h"
+#include "game/GameManager.h"
+#include "hero/CircleController.h"
+#include "platform/Log.h"
+#include "platform/Operations.h"
+#include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+
+namespace {
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kEnemyHit = 0.9f;
+constexpr float kArrowHit = 0.98f;
+
+void Play(const Ref<ParticleSystem>& effect) {
+    if (ParticleSystem* particles = effect.Get()) {
+        particles->Play();
+    }
+}
+
+void ScaleCircle(float value) {
+    if (CircleController* circle = CircleController::instance.Get()) {
+        circle->Scaling(value, kRed);
+    }
+}
+}  // namespace
+
+void CastleManager::CheckBounds(BoundsCheck& check) const {
+    check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
+    check.AllSet("Parts", Parts);
+}
+
+void CastleManager::OnCreate() {
+    if (!instance || !instance->Object().IsLive()) {
+        instance = this;
+    }
+    Load();
+}
+
+void CastleManager::Load() {
+    const int stored = SaveGame->_partValue;
+    const int last = static_cast<int>(Parts.size());
+    _partValue = std::clamp(stored, 0, last);
+    if (_partValue != stored) {
+        LogLine("keepdash: stored castle level " + std::to_string(stored) + " is outside 0.." +
+                std::to_string(last) + "; using " + std::to_string(_partValue));
+    }
+    for (int i = 0; i < _partValue; ++i) {
+        if (SceneObject* part = Parts[static_cast<std::size_t>(i)].Get()) {
+            part->SetActive(true);
+            part->SetLocalScale(Vec3{1.0f});
+        }
+    }
+}
+
+void CastleManager::Save() { SaveGame->_partValue = _partValue; }
+
+void CastleManager::UpgradeCastle() {
+    if (_partValue < static_cast<int>(Parts.size())) {
+        GameManager::instance->CPriceUp();
+        _currentPart = Parts[static_cast<std::size_t>(_partValue)];
+        if (SceneObject* part = _currentPart.Get()) {
+            part->SetActive(true);
+        }
+        Play(_partParticle);
+        StartRoutine(Inflate(_currentPart));
+        ++_partValue;
+    }
+    if (_partValue >= GameManager::instance->currentLevelCLimit) {
+        maxUpgrade = true;
+    }
+}
+
+Routine CastleManager::Inflate(ObjectRef part) {
+    TweenSystem& tweens = GetWorld()->Tweens();
+    if (SceneObject* o = part.Get()) {
+        tweens.ScaleTo(*o, Vec3{2.0f}, 0.2f);
+    }
+    co_await Wait(0.2);
+    if (SceneObject* o = part.Get()) {
+        tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
+    }
+    co_await Wait(0.1);
+}
+
+void CastleManager::Damage() {
+    Play(_explosionPart);
+    ScaleCircle(kEnemyHit);
+}
+
+void CastleManager::OnTriggerEnter(Collider& other) {
+    SceneObject& object = other.Object();
+    if (object.CompareTag("Enemy0")) {
+        Damage();
+        object.GetComponent<EnemyController>()->Death("castle");
+    }
+    if (object.CompareTag("Enemy1") || object.CompareTag("Enemy2")) {
+        Damage();
+    }
+    if (object.CompareTag("Arrow")) {
+        auto* arrow = object.GetComponent<ArrowController>();
+        if (arrow != nullptr && !arrow->heroArrow) {
+            Play(_explosionPart);
+            ScaleCircle(kArrowHit);
+            SpawnManager::instance->RemoveEnemy2(object);
+        }
+    }
+}
+
+void RegisterCastleOperations() {
+    Operations::Register<&CastleManager::UpgradeCastle>("UpgradeCastle");
+}
+
+}  // namespace kd

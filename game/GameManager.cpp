@@ -1,0 +1,347 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "castle/CastleManager.h"
+#include "hero/HeroMovementController.h"
+#include "platform/Log.h"
+#include "platform/Operations.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Label.h"
+
+namespace kd {
+
+namespace {
+
+constexpr float kMaskLift = 400.0f;
+constexpr float kMaskSideways = 150.0f;
+constexpr float kSlowedTimeScale = 0.1f;
+constexpr float kNormalPhysicsStep = 0.02f;
+constexpr float kCoinRefHeight = 17.0f;
+
+void SetActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.Get()) {
+        o->SetActive(active);
+    }
+}
+
+// A label's text from a prefix and a number, built without the heap.
+void ShowNumber(const Ref<Label>& label, const char* prefix, int value) {
+    if (Label* l = label.Get()) {
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%s%d", prefix, value);
+        l->SetText(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+}
+
+// A stored index outside the installed game's list is brought into range, with a log line.
+int ClampStoredIndex(int value, std::size_t count, const char* what) {
+    const int last = std::max(0, static_cast<int>(count) - 1);
+    const int clamped = std::clamp(value, 0, last);
+    if (clamped != value) {
+        LogLine("keepdash: stored " + std::string(what) + " " + std::to_string(value) +
+                " is outside 0.." + std::to_string(last) + "; using " + std::to_string(clamped));
+    }
+    return clamped;
+}
+
+}  // namespace
+
+void GameManager::VisitFields(FieldVisitor& v) {
+    v("Masks", Masks);
+    v("LevelCLimits", LevelCLimits);
+    v("LevelWLimit", LevelWLimit);
+    v("SaveGame", SaveGame);
+    v("LevelPrefs", LevelPrefs);
+    v("_tapNext", _tapNext);
+    v("_hero", _hero);
+    v("_castle", _castle);
+    v("coinRef", coinRef);
+    v("_loseGameTab", _loseGameTab);
+    v("PricesW", PricesW);
+    v("PricesC", PricesC);
+    v("upWButton", upWButton);
+    v("upCButton", upCButton);
+    v("upgradeTab", upgradeTab);
+    v("upgradeButton", upgradeButton);
+    v("_moneyText", _moneyText);
+    v("_priceWText", _priceWText);
+    v("_priceWText2", _priceWText2);
+    v("_priceCText", _priceCText);
+    v("_priceCText2", _priceCText2);
+    v("_lvlWText", _lvlWText);
+    v("_lvlWText2", _lvlWText2);
+    v("_lvlCText", _lvlCText);
+    v("_lvlCText2", _lvlCText2);
+    v("_settingTab", _settingTab);
+    v("_rOnButton", _rOnButton);
+    v("_rOffButton", _rOffButton);
+}
+
+void GameManager::CheckBounds(BoundsCheck& check) const {
+    check.NotEmpty("LevelPrefs", LevelPrefs);
+    check.AllSet("LevelPrefs", LevelPrefs);
+    check.AtLeastAsLong("LevelCLimits", LevelCLimits, "LevelPrefs", LevelPrefs);
+    check.AtLeastAsLong("LevelWLimit", LevelWLimit, "LevelPrefs", LevelPrefs);
+    check.AtLeastAsLong("Masks", Masks, "LevelPrefs", LevelPrefs, 1);
+    check.NotEmpty("PricesW", PricesW);
+    check.NotEmpty("PricesC", PricesC);
+    check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
+}
+
+int GameManager::LevelValue() const { return GetWorld()->Preferences()->GetInt("LevelValue"); }
+
+// ---- level flow ---------------------------------------------------------------------------
+
+void GameManager::OnCreate() {
+    World& world = *GetWorld();
+    world.SetTimeScale(1.0f);
+    world.SetPhysicsStep(kNormalPhysicsStep);
+    instance = this;
+    PreferenceStore& prefs = *world.Preferences();
+    const int stored = LevelValue();
+    const int level = ClampStoredIndex(stored, LevelPrefs.size(), "level");
+    if (level != stored) {
+        prefs.SetInt("LevelValue", level);  // the hero, the waves and the trolls read it too
+    }
+    LogLine(std::to_string(level));
+    _currentLevelPref = LevelPrefs[level];
+    SetActive(_currentLevelPref, true);
+    currentLevelCLimit = LevelCLimits[level];
+    currentLevelWLimit = LevelWLimit[level];
+}
+
+void GameManager::OnFirstFrame() {
+    Load();
+    World& world = *GetWorld();
+    world.SetTimeScale(1.0f);
+    y = kCoinRefHeight;
+    x = kCoinRefHeight * world.ScreenSize().x / world.ScreenSize().y;
+    if (SceneObject* anchor = coinRef.Get()) {
+        anchor->SetLocalPosition({x, kCoinRefHeight, 0.0f});
+    }
+}
+
+void GameManager::Load() {
+    SaveScript& record = *SaveGame;
+    record.Load();
+    _pricesWValue = ClampStoredIndex(record._pricesWValue, PricesW.size(), "weapon price index");
+    _pricesCValue = ClampStoredIndex(record._pricesCValue, PricesC.size(), "castle price index");
+    _currentPricesW = PricesW[_pricesWValue];
+    _currentPricesC = PricesC[_pricesCValue];
+    money = record.money;
+    currentMoney = record.money;
+    _loaded = true;
+}
+
+void GameManager::OnFrame() {
+    ShowWinAndLoss();
+    UpdateLabels();
+    EaseMoneyCounter();
+    UpdateShopVisibility();
+}
+
+void GameManager::ShowWinAndLoss() {
+    World& world = *GetWorld();
+    if (Win) {
+        world.SetTimeScale(kSlowedTimeScale);
+        world.SetPhysicsStep(kSlowedTimeScale * kNormalPhysicsStep);
+        SetActive(_tapNext, true);
+    }
+    if (Lost) {
+        world.SetTimeScale(kSlowedTimeScale);
+        SetActive(_loseGameTab, true);
+    }
+}
+
+void GameManager::Raise(bool& flag, std::string_view name) {
+    if (!flag) {
+        flag = true;
+        TraceEvent("flag").Field("name", name);
+    }
+}
+
+void GameManager::Save() {
+    if (!_loaded) {
+        LogLine("keepdash: progress not loaded yet in this scene; nothing saved");
+        return;
+    }
+    SaveScript& record = *SaveGame;
+    record._pricesCValue = _pricesCValue;
+    record._pricesWValue = _pricesWValue;
+    record.money = money;
+    if (HeroMovementController* hero = _hero.Get()) {
+        hero->SaveGame->weaponValue = hero->weaponValue;
+    }
+    if (CastleManager* castle = _castle.Get()) {
+        castle->SaveGame->_partValue = castle->_partValue;
+    }
+    record.Save();
+}
+
+void GameManager::OnQuit() { Save(); }
+
+void GameManager::NextGame() {
+    PreferenceStore& prefs = *GetWorld()->Preferences();
+    {
+        // Progress and level move on together or not at all: a kill midway leaves the old
+        // progress, never a mix that could pay twice or lose a purchase.
+        PreferenceGroup group(prefs);
+        Save();
+        prefs.SetInt("LevelIndex", prefs.GetInt("LevelIndex") + 1);
+        const int level = LevelValue();
+        const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
+        prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
+    }
+    SetActive(_tapNext, false);
+    RestartGame();
+}
+
+void GameManager::RestartGame() { GetWorld()->RequestSceneLoad(GetWorld()->ActiveSceneIndex()); }
+
+void GameManager::Finished() {
+    if (MaskDrop) {
+        return;
+    }
+    Raise(MaskDrop, "MaskDrop");
+    const std::size_t next = static_cast<std::size_t>(LevelValue()) + 1;
+    if (next >= Masks.size() || !Masks[next] || !_castle) {
+        return;
+    }
+    const Vec3 at = _castle->Object().Position() + kUp * 2.0f;
+    SceneObject& mask = GetWorld()->Instantiate(*Masks[next].Get(), at, IdentityRotation());
+    if (auto* body = mask.GetComponent<RigidBody>()) {
+        body->AddForce(kUp * kMaskLift);
+        body->AddForce(kRight * kMaskSideways);
+    }
+}
+
+// ---- shop -----------------------------------------------------------------------------------
+
+void GameManager::UpdateLabels() {
+    ShowNumber(_priceWText, "$", _currentPricesW);
+    ShowNumber(_priceWText2, "$", _currentPricesW);
+    ShowNumber(_priceCText, "$", _currentPricesC);
+    ShowNumber(_priceCText2, "$", _currentPricesC);
+    ShowNumber(_lvlWText, "Lv.", _pricesWValue + 1);
+    ShowNumber(_lvlWText2, "Lv.", _pricesWValue + 1);
+    ShowNumber(_lvlCText, "Lv.", _pricesCValue + 1);
+    ShowNumber(_lvlCText2, "Lv.", _pricesCValue + 1);
+}
+
+void GameManager::EaseMoneyCounter() {
+    const float f = std::clamp(GetWorld()->DeltaTime() * 100.0f, 0.0f, 1.0f);
+    currentMoney = static_cast<int>(static_cast<float>(currentMoney) +
+                                    static_cast<float>(money - currentMoney) * f);
+    ShowNumber(_moneyText, "", currentMoney);
+}
+
+void GameManager::UpdateShopVisibility() {
+    const bool heroAtLimit = _hero && _hero->maxUpgrade;
+    const bool castleAtLimit = _castle && _castle->maxUpgrade;
+    if (heroAtLimit && castleAtLimit) {
+        SetActive(upgradeTab, false);
+        SetActive(upgradeButton, false);
+        if (money > kFinishMoney) {
+            Raise(Finish, "Finish");
+        }
+        return;
+    }
+    if (money < _currentPricesW && money < _currentPricesC) {
+        SetActive(upgradeTab, false);
+        SetActive(upgradeButton, false);
+    }
+    SetActive(upWButton, !heroAtLimit && money >= _currentPricesW);
+    SetActive(upCButton, !castleAtLimit && money >= _currentPricesC);
+}
+
+void GameManager::UpgradeOpen() { SetActive(upgradeTab, true); }
+void GameManager::UpgradeClose() { SetActive(upgradeTab, false); }
+
+void GameManager::UpgradeButtonOpen() {
+    const bool castleAffordable = !(_castle && _castle->maxUpgrade) && money >= _currentPricesC;
+    const bool weaponAffordable = !(_hero && _hero->maxUpgrade) && money >= _currentPricesW;
+    for (const bool open : {castleAffordable, weaponAffordable}) {
+        if (open) {
+            SetActive(upgradeButton, true);
+            StartRoutine(Inflate(upgradeButton));
+        }
+    }
+}
+
+Routine GameManager::Inflate(ObjectRef obj) {
+    TweenSystem& tweens = GetWorld()->Tweens();
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        if (SceneObject* o = obj.Get()) {
+            tweens.ScaleTo(*o, Vec3{1.4f}, 0.2f);
+        }
+        co_await Wait(0.2);
+        if (SceneObject* o = obj.Get()) {
+            tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
+        }
+        co_await Wait(0.1);
+    }
+}
+
+void GameManager::AddMoney(int amount, std::string_view reason) {
+    money += amount;
+    TraceEvent("money").Field("change", amount).Field("money", money).Field("reason", reason);
+}
+
+void GameManager::WPriceUp() {
+    SetActive(upgradeTab, false);
+    const int price = PricesW[_pricesWValue];
+    ++_pricesWValue;
+    _currentPricesW = PricesW[std::min<std::size_t>(_pricesWValue, PricesW.size() - 1)];
+    TraceEvent("purchase").Field("kind", "weapon").Field("price", price).Field("level", _pricesWValue);
+    AddMoney(-price, "weapon");
+}
+
+void GameManager::CPriceUp() {
+    SetActive(upgradeTab, false);
+    const int price = PricesC[_pricesCValue];
+    ++_pricesCValue;
+    _currentPricesC = PricesC[std::min<std::size_t>(_pricesCValue, PricesC.size() - 1)];
+    TraceEvent("purchase").Field("kind", "castle").Field("price", price).Field("level", _pricesCValue);
+    AddMoney(-price, "castle");
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void GameManager::OpenSetting() { SetActive(_settingTab, true); }
+void GameManager::CloseSetting() { SetActive(_settingTab, false); }
+
+void GameManager::RControlOn() {
+    SetActive(_rOnButton, false);
+    SetActive(_rOffButton, true);
+    if (HeroMovementController::instance) {
+        HeroMovementController::instance->ReverseControlOn();
+    }
+}
+
+void GameManager::RControlOff() {
+    SetActive(_rOnButton, true);
+    SetActive(_rOffButton, false);
+    if (HeroMovementController::instance) {
+        HeroMovementController::instance->ReverseControlOff();
+    }
+}
+
+void RegisterGameManagerOperations() {
+    Operations::Register<&GameManager::OpenSetting>("OpenSetting");
+    Operations::Register<&GameManager::CloseSetting>("CloseSetting");
+    Operations::Register<&GameManager::RControlOn>("RControlOn");
+    Operations::Register<&GameManager::RControlOff>("RControlOff");
+    Operations::Register<&GameManager::UpgradeOpen>("UpgradeOpen");
+    Operations::Register<&GameManager::UpgradeClose>("UpgradeClose");
+    Operations::Register<&GameManager::NextGame>("NextGame");
+    Operations::Register<&GameManager::RestartGame>("RestartGame");
+}
+
+}  // namespace kd

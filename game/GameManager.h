@@ -1,0 +1,128 @@
+#pragma once
+// The game-flow object of the main scene: level set-up, the four flags that end a level, the win
+// and lose screens, the dropped mask, next level and restart, the money counter, the upgrade
+// shop and the settings screen.
+
+#include <string_view>
+#include <vector>
+
+#include "game/SaveScript.h"
+#include "platform/Behaviour.h"
+
+namespace kd {
+
+class CastleManager;
+class HeroMovementController;
+class Label;
+
+class GameManager final : public Behaviour {
+    KD_COMPONENT(GameManager)
+
+public:
+    /// The game manager of the current scene; each new one replaces the last.
+    static inline Ref<GameManager> instance;
+
+    /// Money above which a level with both upgrades at their limits is finished.
+    static constexpr int kFinishMoney = 50;
+
+    // ---- level flow ------------------------------------------------------------------------
+
+    /// Reloads the active scene by its index; saves nothing.
+    void RestartGame();
+    /// Saves, advances "LevelIndex" and "LevelValue" (wrapping after the last level) in one
+    /// group of store writes, then reloads.
+    void NextGame();
+    /// Copies the progress into the record and writes the store. Writes nothing before Load has
+    /// run in this scene, so a quit during the first frame cannot overwrite stored progress.
+    void Save();
+    /// Drops the next level's mask near the castle, once per scene.
+    void Finished();
+    /// Sets `flag` and traces it, the first time only.
+    void Raise(bool& flag, std::string_view name);
+
+    // ---- shop and settings -----------------------------------------------------------------
+
+    void UpgradeOpen();
+    void UpgradeClose();
+    /// Pops the upgrade button when a kind not at its limit is affordable.
+    void UpgradeButtonOpen();
+    /// Pays for a weapon upgrade and advances the weapon price.
+    void WPriceUp();
+    /// Pays for a castle upgrade and advances the castle price.
+    void CPriceUp();
+    void OpenSetting();
+    void CloseSetting();
+    void RControlOn();
+    void RControlOff();
+    /// Adds `amount` (negative to pay) to `money`.
+    void AddMoney(int amount, std::string_view reason);
+
+    // ---- steps -----------------------------------------------------------------------------
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnQuit() override;
+
+    void VisitFields(FieldVisitor& v) override;
+    void CheckBounds(BoundsCheck& check) const override;
+
+    // Level flow.
+    std::vector<ObjectRef> Masks;
+    std::vector<int> LevelCLimits;
+    std::vector<int> LevelWLimit;
+    int currentLevelCLimit = 0;
+    int currentLevelWLimit = 0;
+    DataRef<SaveScript> SaveGame;
+    std::vector<ObjectRef> LevelPrefs;
+    ObjectRef _tapNext;
+    Ref<HeroMovementController> _hero;
+    Ref<CastleManager> _castle;
+    ObjectRef coinRef;
+    bool MaskDrop = false;
+    bool Finish = false;
+    bool Win = false;
+    bool Lost = false;
+    ObjectRef _loseGameTab;
+
+    // Shop.
+    std::vector<int> PricesW;
+    int _currentPricesW = 0;
+    int _pricesWValue = 0;
+    std::vector<int> PricesC;
+    int _currentPricesC = 0;
+    int _pricesCValue = 0;
+    ObjectRef upWButton;
+    ObjectRef upCButton;
+    ObjectRef upgradeTab;
+    ObjectRef upgradeButton;
+    int money = 0;
+    int currentMoney = 0;
+    Ref<Label> _moneyText;
+    Ref<Label> _priceWText, _priceWText2;
+    Ref<Label> _priceCText, _priceCText2;
+    Ref<Label> _lvlWText, _lvlWText2;
+    Ref<Label> _lvlCText, _lvlCText2;
+    ObjectRef _settingTab;
+    ObjectRef _rOnButton;
+    ObjectRef _rOffButton;
+
+private:
+    void Load();
+    int LevelValue() const;
+    void ShowWinAndLoss();
+    void UpdateLabels();
+    void EaseMoneyCounter();
+    void UpdateShopVisibility();
+    Routine Inflate(ObjectRef obj);
+
+    ObjectRef _currentLevelPref;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool _loaded = false;  // Load has run in this scene: the progress held is real
+};
+
+/// Registers GameManager's public operations for buttons ("GameManager.NextGame", ...).
+void RegisterGameManagerOperations();
+
+}  // namespace kd

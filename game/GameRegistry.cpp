@@ -1,0 +1,40 @@
+#include "game/GameRegistry.h"
+
+#include "castle/ArrowController.h"
+#include "castle/CannonBallController.h"
+#include "castle/CastleManager.h"
+#include "castle/CastlePartController.h"
+#include "enemies/EnemyController.h"
+#include "game/GameManager.h"
+#include "game/SaveScript.h"
+#include "game/SceneLoadManager.h"
+#include "hero/CircleController.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/RewardManager.h"
+#include "platform/data/ComponentRegistry.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+    registry.RegisterData<SaveScript>();
+    registry.Register<SceneLoadManager>();
+    registry.Register<GameManager>();
+    registry.Register<HeroMovementController>();
+    registry.Register<CircleController>();
+    registry.Register<EnemyController>();
+    registry.Register<CastleManager>();
+    registry.Register<CastlePartController>();
+    registry.Register<ArrowController>();
+    registry.Register<CannonBallController>();
+    registry.Register<SpawnManager>();
+    registry.Register<RewardManager>();
+}
+
+void RegisterGameOperations() {
+    RegisterGameManagerOperations();
+    RegisterHeroOperations();
+    RegisterCastleOperations();
+}
+
+}  // namespace kd

@@ -1,0 +1,39 @@
+#include "game/RunLog.h"
+
+#include "platform/Trace.h"
+
+namespace kd {
+
+std::string_view EnemyKindName(EnemyKind kind) {
+    switch (kind) {
+        case EnemyKind::Soldier:
+            return "soldier";
+        case EnemyKind::Archer:
+            return "archer";
+        case EnemyKind::Troll:
+            return "troll";
+    }
+    return "enemy";
+}
+
+void RunLog::Spawned(EnemyKind kind, Vec3 position) {
+    ++counts_.spawned[Index(kind)];
+    TraceEvent("spawn").Field("kind", EnemyKindName(kind)).Field("position", position);
+}
+
+void RunLog::Died(EnemyKind kind, Vec3 position, std::string_view by) {
+    ++counts_.killed[Index(kind)];
+    TraceEvent("death").Field("kind", EnemyKindName(kind)).Field("position", position).Field("by", by);
+}
+
+void RunLog::Dropped(int rewardType, Vec3 position) {
+    TraceEvent e("drop");
+    if (rewardType == 0) {
+        e.Field("kind", "coin");
+    } else {
+        e.Field("kind", "reward").Field("type", rewardType);
+    }
+    e.Field("position", position);
+}
+
+}  // namespace kd

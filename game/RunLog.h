@@ -1,0 +1,42 @@
+#pragma once
+// What happened in a run, for the trace and the end-of-run report: enemies spawned and killed
+// by kind. Game code reports here once per event; this is the one place that writes those
+// trace lines and keeps the counts.
+
+#include <array>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace kd {
+
+enum class EnemyKind { Soldier, Archer, Troll };
+inline constexpr int kEnemyKinds = 3;
+
+/// The data and trace name of a kind: "soldier", "archer", "troll".
+std::string_view EnemyKindName(EnemyKind kind);
+
+class RunLog {
+public:
+    /// An enemy was placed on the field.
+    static void Spawned(EnemyKind kind, Vec3 position);
+    /// An enemy's death began; `by` names what killed it ("hero", "castle", "arrow", ...).
+    static void Died(EnemyKind kind, Vec3 position, std::string_view by);
+    /// A fallen enemy dropped a coin (`rewardType` 0) or a reward of that type.
+    static void Dropped(int rewardType, Vec3 position);
+
+    static int SpawnedCount(EnemyKind kind) { return counts_.spawned[Index(kind)]; }
+    static int KilledCount(EnemyKind kind) { return counts_.killed[Index(kind)]; }
+    /// Forgets the counts (a new run in the same process, as tests do).
+    static void Reset() { counts_ = {}; }
+
+private:
+    static std::size_t Index(EnemyKind kind) { return static_cast<std::size_t>(kind); }
+    struct Counts {
+        std::array<int, kEnemyKinds> spawned{};
+        std::array<int, kEnemyKinds> killed{};
+    };
+    static inline Counts counts_{};
+};
+
+}  // namespace kd

@@ -1,0 +1,32 @@
+#include "game/SaveScript.h"
+
+#include "platform/PreferenceStore.h"
+
+namespace kd {
+
+// The castle level is stored without its field's leading underscore; the price indices keep
+// theirs. Stored files rely on these keys.
+void SaveScript::Save() {
+    if (store_ == nullptr) {
+        return;
+    }
+    PreferenceGroup group(*store_);
+    store_->SetInt("weaponValue", weaponValue);
+    store_->SetInt("_pricesWValue", _pricesWValue);
+    store_->SetInt("_pricesCValue", _pricesCValue);
+    store_->SetInt("money", money);
+    store_->SetInt("partValue", _partValue);
+}
+
+void SaveScript::Load() {
+    if (store_ == nullptr) {
+        return;
+    }
+    weaponValue = store_->GetInt("weaponValue");
+    _pricesWValue = store_->GetInt("_pricesWValue");
+    _pricesCValue = store_->GetInt("_pricesCValue");
+    money = store_->GetInt("money");
+    _partValue = store_->GetInt("partValue");
+}
+
+}  // namespace kd

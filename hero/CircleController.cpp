@@ -1,0 +1,67 @@
+#include "hero/CircleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/GameManager.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "platform/graphics/MeshRenderer.h"
+
+namespace kd {
+
+namespace {
+constexpr float kChangeSeconds = 0.2f;
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// True in the frame in which scaled time passes a whole second.
+bool WholeSecondPassed(const World& world) {
+    const double now = world.Time();
+    return std::floor(now) != std::floor(now - world.DeltaTime());
+}
+}  // namespace
+
+void CircleController::OnFirstFrame() {
+    _scaleLimit = Object().LocalScale();
+    instance = this;
+}
+
+void CircleController::OnFrame() {
+    Vec3 scale = Object().LocalScale();
+    if (scale.x < kLoseWidth && GameManager::instance) {
+        GameManager::instance->Raise(GameManager::instance->Lost, "Lost");
+    }
+    const float shrink = kShrinkRate * GetWorld()->DeltaTime();
+    scale.x -= shrink;
+    scale.z -= shrink;
+    Object().SetLocalScale(scale);
+    if (Trace::Enabled() && WholeSecondPassed(*GetWorld())) {
+        TraceEvent("circle").Field("x", scale.x);
+    }
+}
+
+void CircleController::Scaling(float value, Color color) {
+    if (TraceEvent e{"scaling"}) {
+        e.Field("value", value).Field("color", color).Field("scale", Object().LocalScale());
+    }
+    StartRoutine(ScaleUpping(Object().LocalScale(), value));
+    StartRoutine(ColorChanging(color));
+}
+
+void CircleController::ColorChange(Color color) { StartRoutine(ColorChanging(color)); }
+
+Routine CircleController::ScaleUpping(Vec3 scaleFirst, float value) {
+    _upsScale = scaleFirst * value;
+    TweenSystem& tweens = GetWorld()->Tweens();
+    tweens.ScaleXTo(Object(), std::clamp(_upsScale.x, 0.0f, _scaleLimit.x), kChangeSeconds);
+    tweens.ScaleZTo(Object(), std::clamp(_upsScale.z, 0.0f, _scaleLimit.z), kChangeSeconds);
+    co_await Wait(kChangeSeconds);
+}
+
+Routine CircleController::ColorChanging(Color color) {
+    mesh->SetColor(color);
+    co_await Wait(kChangeSeconds);
+    mesh->SetColor(kWhite);
+}
+
+}  // namespace kd

@@ -1,0 +1,145 @@
+// The hero's combat side: hits, the kill streak and its slow motion, the turn at the field's
+// edge and the routine that wins the level after the mask pickup.
+
+
+#include "enemies/EnemyController.h"
+#include "game/GameManager.h"
+#include "hero/CircleController.h"
+#include "hero/HeroMovementController.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Label.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+
+namespace {
+constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kHitGrowth = 1.2f;
+constexpr float kSlowTimeScale = 0.2f;
+constexpr float kNormalPhysicsStep = 0.02f;
+constexpr int kSlowMotionStreak = 3;
+constexpr float kStreakEndMargin = 1.0f;
+constexpr double kWinDelay = 2.0;
+}  // namespace
+
+void HeroMovementController::OnTriggerEnter(Collider& other) {
+    SceneObject& object = other.Object();
+    if (object.CompareTag("Enemy0")) {
+        Hit(object);
+    }
+}
+
+void HeroMovementController::Hit(SceneObject& enemy) {
+    spawnManager->SpawnSlash(Object().Position(), Model().Rotation());
+    CircleController::instance->Scaling(kHitGrowth, kGreen);
+    StartRoutine(Attacking());
+    enemy.GetComponent<EnemyController>()->Death("hero");
+    _streakTime = _streakTimeLimit;
+    ++_killStreak;
+    TraceEvent("streak").Field("value", _killStreak);
+    StartRoutine(InflateAndShake(_streakText.Object()));
+    if (_killStreak >= kSlowMotionStreak && !_slowM) {
+        StartRoutine(SlowMotion(_slowMoT0));
+    }
+}
+
+void HeroMovementController::UpdateStreak() {
+    if (_streakTime > 0.0f) {
+        _streakTime -= GetWorld()->DeltaTime();
+    }
+    Label* label = _streakText.Get();
+    if (_streakTime < kStreakEndMargin) {
+        if (_killStreak != 0) {
+            TraceEvent("streak").Field("value", 0);
+        }
+        _killStreak = 0;
+        if (label != nullptr) {
+            label->SetText("");
+        }
+        return;
+    }
+    if (label == nullptr) {
+        return;
+    }
+    if (_killStreak == 2 || _killStreak == 3) {
+        char text[4] = {'x', static_cast<char>('0' + _killStreak), '\0', '\0'};
+        label->SetText(text);
+    } else {
+        label->SetText("");
+    }
+}
+
+void HeroMovementController::SlowMotionD() {
+    World& world = *GetWorld();
+    world.SetTimeScale(kSlowTimeScale);
+    world.SetPhysicsStep(kSlowTimeScale * kNormalPhysicsStep);
+}
+
+Routine HeroMovementController::SlowMotion(float t) {
+    _slowM = true;
+    co_await Wait(t);
+    _slowM = false;
+    World& world = *GetWorld();
+    world.SetTimeScale(1.0f);
+    world.SetPhysicsStep(kNormalPhysicsStep);
+    co_await Wait(t);
+    if (_killStreak != 0) {
+        TraceEvent("streak").Field("value", 0);
+    }
+    _killStreak = 0;
+}
+
+Routine HeroMovementController::InflateAndShake(ObjectRef obj) {
+    StartRoutine(Inflate(obj));
+    for (const float z : {10.0f, -10.0f, 10.0f, -10.0f, 0.0f}) {
+        if (SceneObject* o = obj.Get()) {
+            GetWorld()->Tweens().RotateLocalTo(*o, EulerRotation({0.0f, 0.0f, z}), 0.05f);
+        }
+        co_await Wait(0.05);
+    }
+}
+
+Routine HeroMovementController::Inflate(ObjectRef obj) {
+    if (SceneObject* o = obj.Get()) {
+        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.4f}, 0.2f);
+    }
+    co_await Wait(0.2);
+    if (SceneObject* o = obj.Get()) {
+        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.0f}, 0.1f);
+    }
+    co_await Wait(0.1);
+}
+
+Routine HeroMovementController::Attacking() {
+    _currentAnimator->SetApplyRootMotion(true);
+    co_await Wait(0.4);
+    _currentAnimator->SetApplyRootMotion(false);
+    SceneObject& holder = *_currentChar.Get();
+    GetWorld()->Tweens().RotateLocalTo(holder, IdentityRotation(), 0.2f);
+    GetWorld()->Tweens().MoveLocalTo(holder, {0.0f, -0.776f, 0.0f}, 0.2f);
+    co_await Wait(0.4);
+}
+
+void HeroMovementController::OnContactBegin(const Contact& contact) {
+    const SceneObject& other = contact.other->Object();
+    if (other.CompareTag("Border")) {
+        TurnAtBorder(other);
+    }
+}
+
+// Only the horizontal part of the direction counts; with none the hero keeps his rotation.
+void HeroMovementController::TurnAtBorder(const SceneObject& border) {
+    const Vec3 toBorder = border.Position() - Object().Position();
+    const Vec3 d = SafeNormalize(alterMove ? -toBorder : toBorder);
+    Object().SetRotation(LookRotation(Vec3{d.x, 0.0f, d.z}, kUp, Object().Rotation()));
+}
+
+Routine HeroMovementController::Winning() {
+    co_await Wait(kWinDelay);
+    GameManager::instance->Raise(GameManager::instance->Win, "Win");
+}
+
+}  // namespace kd

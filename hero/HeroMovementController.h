@@ -1,0 +1,143 @@
+#pragma once
+// The hero: thrown across the field by the player's drag, followed by the camera, cutting down
+// what he touches and building a kill streak that slows time, carrying one weapon of a list and
+// wearing the level's mask.
+//
+// Its sides live in three files: HeroMovementController.cpp (input, dash, camera, reverse
+// control), HeroCombat.cpp (hits, streak, slow motion, border, winning) and HeroEquipment.cpp
+// (weapons, signs, masks).
+
+#include <vector>
+
+#include "game/SaveScript.h"
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+namespace kd {
+
+class Animator;
+class Camera;
+class Label;
+class ParticleSystem;
+class RigidBody;
+class SpawnManager;
+
+class HeroMovementController final : public Behaviour {
+    KD_COMPONENT(HeroMovementController)
+
+public:
+    /// The first live hero; a later one does not replace it while it lives.
+    static inline Ref<HeroMovementController> instance;
+
+    /// Squared speed at or above which the hero cannot be thrown again.
+    static constexpr float kMovingSquaredSpeed = 2.0f;
+    /// Longest drag, in pixels after doubling, that still adds force.
+    static constexpr float kMaxDragForce = 1000.0f;
+
+    // ---- input and movement ------------------------------------------------------------
+
+    void ReverseControlOn();
+    void ReverseControlOff();
+    /// Ignores releases for 0.2 s, so a release on a button does not throw the hero.
+    void ClickButton();
+
+    // ---- combat ------------------------------------------------------------------------
+
+    /// Holds the slow motion for this frame: time scale 0.2, physics step to match.
+    void SlowMotionD();
+
+    // ---- equipment ---------------------------------------------------------------------
+
+    /// Moves to the next weapon and pays for it, while one remains; then sets `maxUpgrade`
+    /// when the level's weapon limit is reached.
+    void UpgradeWeapon();
+    /// Copies `weaponValue` into the progress record without writing the store.
+    void Save();
+    /// Puts on the next level's mask and wins the level 2 s of scaled time later.
+    void MaskUpgrade();
+
+    // ---- steps -------------------------------------------------------------------------
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnContactBegin(const Contact& contact) override;
+
+    void VisitFields(FieldVisitor& v) override;
+    void CheckBounds(BoundsCheck& check) const override;
+
+    // Input and movement.
+    ObjectRef _strikeCanvas;
+    bool alterMove = false;
+    ObjectRef _currentChar;
+    ObjectRef _heroTrailPart;
+    ObjectRef _heroTrailPart2;
+    Ref<Camera> _camera;
+    float speed = 1.0f;
+    Ref<RigidBody> rb;
+    Vec3 clickDownPos{0.0f};
+    Vec3 clickUpPos{0.0f};
+    Ref<Animator> _currentAnimator;
+    ObjectRef _swordImage;
+    bool shockWave = false;
+    bool _buttonClick = false;
+
+    // Combat.
+    Ref<Label> _streakText;
+    float _streakTimeLimit = 3.0f;
+    float _streakTime = 0.0f;
+    int _killStreak = 0;
+    bool _slowM = false;
+    float _slowMoT0 = 1.0f;
+    float _slowMoT1 = 1.5f;
+    Ref<SpawnManager> spawnManager;
+
+    // Equipment.
+    std::vector<ObjectRef> Masks;
+    DataRef<SaveScript> SaveGame;
+    std::vector<ObjectRef> Signs;
+    std::vector<float> weaponPowers;
+    Ref<ParticleSystem> _upParticle;
+    std::vector<ObjectRef> Weapons;
+    ObjectRef _currentWeapon;
+    int weaponValue = 0;
+    ObjectRef _waterSplash;
+    bool maxUpgrade = false;
+
+private:
+    // Input and movement.
+    SceneObject& Model() const;
+    void FaceCamera();
+    void ReadPointer();
+    void FollowWithCamera();
+    void Movement();
+    void SetAimPose(bool reverse);
+    Routine ClickingButton();
+
+    // Combat.
+    void UpdateStreak();
+    void Hit(SceneObject& enemy);
+    void TurnAtBorder(const SceneObject& border);
+    Routine SlowMotion(float t);
+    Routine InflateAndShake(ObjectRef obj);
+    Routine Inflate(ObjectRef obj);
+    Routine Attacking();
+    Routine Winning();
+
+    // Equipment.
+    void Load();
+    void ShowWeapon(bool shown);
+
+    Vec3 _posCam{0.0f};
+    bool _moving = false;
+    ObjectRef _currentSign;
+    ObjectRef _currentMask;
+    float _currentWeaponPower = 1.0f;
+};
+
+/// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".
+void RegisterHeroOperations();
+
+}  // namespace kd

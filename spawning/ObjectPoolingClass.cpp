@@ -1,0 +1,60 @@
+#include "spawning/ObjectPoolingClass.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/Trace.h"
+
+namespace kd {
+
+ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& prefab, std::size_t expected)
+    : world_(world), prefab(prefab) {
+    objeHavuzu.reserve(expected);
+}
+
+SceneObject& ObjectPoolingClass::MakeCopy() {
+    return world_.Instantiate(prefab, prefab.LocalPosition(), prefab.LocalRotation());
+}
+
+void ObjectPoolingClass::HavuzuDoldur(int miktar) {
+    for (int i = 0; i < miktar; ++i) {
+        HavuzaObjeEkle(MakeCopy());
+    }
+}
+
+SceneObject& ObjectPoolingClass::HavuzdanObjeCek() {
+    SceneObject* obje = nullptr;
+    // A copy freed behind the pool's back (it never should be) is skipped, not handed out.
+    while (obje == nullptr && !objeHavuzu.empty()) {
+        obje = objeHavuzu.back().Get();
+        objeHavuzu.pop_back();
+    }
+    if (obje != nullptr) {
+        obje->SetActive(true);
+    } else {
+        obje = &MakeCopy();
+    }
+    if (TraceEvent e{"poolTake"}) {
+        e.Field("kind", prefab.Name()).Field("position", obje->Position());
+    }
+    return *obje;
+}
+
+void ObjectPoolingClass::HavuzaObjeEkle(SceneObject& obje) {
+    if (IsWaiting(obje)) {
+        LogLine("keepdash: " + obje.Name() + " was given back to its pool twice; kept once");
+        return;
+    }
+    obje.SetActive(false);
+    objeHavuzu.push_back(ObjectRef(&obje));
+    if (TraceEvent e{"poolGiveBack"}) {
+        e.Field("kind", prefab.Name()).Field("position", obje.Position());
+    }
+}
+
+bool ObjectPoolingClass::IsWaiting(const SceneObject& obje) const {
+    const ObjectRef ref(&obje);
+    return std::find(objeHavuzu.begin(), objeHavuzu.end(), ref) != objeHavuzu.end();
+}
+
+}  // namespace kd

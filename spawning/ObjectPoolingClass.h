@@ -1,0 +1,42 @@
+#pragma once
+// A pool of inactive copies of one template, reused last in, first out. The spawn manager owns
+// one per kind of pooled object and is the only code that takes from or gives back to a pool.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/World.h"
+
+namespace kd {
+
+class ObjectPoolingClass {
+public:
+    /// An empty pool of copies of `prefab`, which must outlive the pool. The stack is reserved
+    /// for `expected` copies so that steady play does not grow it.
+    ObjectPoolingClass(World& world, const SceneObject& prefab, std::size_t expected = 32);
+
+    /// Makes `miktar` copies and gives each back, so each ends inactive on the stack. Each
+    /// copy's creation step (and activation step, for an active template) runs first.
+    void HavuzuDoldur(int miktar);
+    /// Pops the copy given back last and activates it; on an empty stack makes a new copy, as
+    /// active as the template, and returns it without stacking it.
+    SceneObject& HavuzdanObjeCek();
+    /// Deactivates `obje` and pushes it. A copy already waiting on the stack is not pushed a
+    /// second time (it would be handed out twice).
+    void HavuzaObjeEkle(SceneObject& obje);
+
+    /// Copies waiting on the stack.
+    std::size_t WaitingCount() const { return objeHavuzu.size(); }
+    /// The copy that the next take hands out; null when the stack is empty.
+    SceneObject* Top() const { return objeHavuzu.empty() ? nullptr : objeHavuzu.back().Get(); }
+
+private:
+    SceneObject& MakeCopy();
+    bool IsWaiting(const SceneObject& obje) const;
+
+    World& world_;
+    const SceneObject& prefab;
+    std::vector<ObjectRef> objeHavuzu;
+};
+
+}  // namespace kd
