@@ -89,8 +89,7 @@ private:
     struct PlayHead {
         int state = -1;
         float time = 0.0f;
-        int plays = 0;         // completed loops
-        bool started = false;  // the first advance of this state has run
+        int plays = 0;  // completed loops
     };
     struct Part {
         ObjectRef object;
@@ -124,17 +123,26 @@ private:
         AnimationSystem* system = nullptr;  // registered with, while live
     };
 
+    // The stretch of clip time one advance covered.
+    struct Span {
+        float from = 0.0f;
+        float to = 0.0f;
+        int wraps = 0;  // loops completed within it
+    };
+
+    AnimationSystem* FindSystem() const;
     const AnimationSet* Resolve();
     void Bind(const AnimationSet* set);
     int PartIndex(std::string_view path);
     void ResetPlayback();
+    const Clip& ClipOf(const PlayHead& head) const;
+    void TakeTransition(const AnimationSet& set);
     void Enter(int state, float blend);
-    bool TakeTransition();
-    void Play(PlayHead& head, float deltaTime, bool fireEvents);
-    void FireEvents(const Clip& clip, float from, float to, bool includeFrom);
-    void MoveRoot(const Clip& clip, float from, float to, bool wrapped);
+    static Span Play(PlayHead& head, float deltaTime, const Clip& clip);
+    void MoveRoot(const Clip& clip, const Span& span);
     void Evaluate(const PlayHead& head, std::vector<Pose>& out) const;
     void WritePose();
+    void FireEvents(const Clip& clip, const Span& span, const AnimationSet& set);
 
     Playback playback_;
 };

@@ -92,10 +92,11 @@ private:
         FilledImage* image = nullptr;
         Button* button = nullptr;
         const Canvas* canvas = nullptr;  // null: the screen
-        int parent = -1;                 // entry index of the parent widget, or -1
-        Mat4 local{1.0f};                // widget space to the parent's space (or canvas space)
-        Mat4 toSpace{1.0f};              // widget space to screen pixels or world
-        Vec2 size{0.0f};
+        bool worldSpace = false;
+        int parent = -1;           // entry index of the parent widget, or -1
+        Mat4 toSpace{1.0f};        // widget pixels to screen pixels or world
+        Vec2 size{0.0f};           // widget pixels
+        float screenScale = 1.0f;  // screen pixels per reference pixel
         Vec2 scale{1.0f};
         float rotation = 0.0f;
     };
@@ -103,9 +104,10 @@ private:
     void Gather(const World& world);
     void Collect(const SceneObject& object, const Canvas* canvas, int parent);
     void Layout(const World& world);
-    void LayOut(Entry& entry, Vec2 parentSize, const World& world);
+    static void PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,
+                        float parentRotation);
     void List();
-    int EntryAt(const World& world, Vec2 point);
+    int EntryAt(Vec2 point) const;
     void Press(const World& world, Vec2 point);
     void Release(const World& world, Vec2 point);
 
