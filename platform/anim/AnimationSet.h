@@ -28,7 +28,9 @@ struct Key {
 template <class T>
 using Curve = std::vector<Key<T>>;
 
-/// The keyed channels of one part. An empty curve leaves that channel at the part's rest value.
+/// The keyed channels of one part, as offsets from the part's rest pose: the position is added to
+/// the rest position, the rotation turns from the rest rotation, the scale multiplies the rest
+/// scale. So one clip fits bodies of other proportions. An empty curve leaves the channel at rest.
 struct Track {
     std::string path;  ///< child path from the animated object, '/' between names
     Curve<Vec3> position;

@@ -282,9 +282,9 @@ void Animator::Evaluate(const PlayHead& head, std::vector<Pose>& out) const {
         }
         const Track& track = clip.tracks[k];
         Pose& pose = out[part];
-        pose.position = Sample(track.position, head.time, pose.position);
-        pose.rotation = Sample(track.rotation, head.time, pose.rotation);
-        pose.scale = Sample(track.scale, head.time, pose.scale);
+        pose.position += Sample(track.position, head.time, Vec3(0.0f));
+        pose.rotation = pose.rotation * Sample(track.rotation, head.time, IdentityRotation());
+        pose.scale *= Sample(track.scale, head.time, Vec3(1.0f));
     }
 }
 
