@@ -32,6 +32,7 @@ void ParticleSystem::Play() {
     if (!Object().IsLive() || p.system == nullptr) {
         return;
     }
+    Reserve();
     const Vec3 origin = Object().Position();
     Emit(static_cast<std::size_t>(std::max(burstCount, 0)), origin, origin, Object().Rotation(),
          p.system->Rng());
@@ -154,17 +155,19 @@ ParticleSystem::Shape ParticleSystem::ParsedShape() const {
     return shape == "hemisphere" ? Shape::Hemisphere : Shape::Sphere;
 }
 
-// The pool is sized once, at the first activation: pool fills pay for it, bursts never do.
+// The pool is sized at activation, from the fields then (a loaded effect's final ones), so pool
+// fills pay for it and bursts do not; fields changed later by code resize it once, at the next
+// Play().
 void ParticleSystem::Reserve() {
     Particles& p = particles_;
-    if (p.capacity > 0) {
-        return;
-    }
     const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
     const std::size_t wanted = maxParticles > 0
                                    ? static_cast<std::size_t>(maxParticles)
                                    : static_cast<std::size_t>(std::max(burstCount, 0)) +
                                          static_cast<std::size_t>(std::ceil(streamed)) + 1;
+    if (p.capacity >= wanted) {
+        return;
+    }
     p.position.resize(wanted);
     p.velocity.resize(wanted);
     p.age.resize(wanted);

@@ -4,10 +4,11 @@
 // flash, upgrade sparkle), a stream that runs while its object is live (water splash, a trail
 // that follows a moving object), or both.
 //
-// Particles live in a fixed pool per effect, sized when the effect is first made live, so no
-// burst and no frame allocates. They advance on scaled time at the frame's end (EffectsSystem);
-// an effect needs an EffectsSystem in its world to emit. Once emitted, a particle no longer
-// follows its effect's object. Deactivating the object removes its particles.
+// Particles live in a fixed pool per effect, sized when the effect is made live (and again at a
+// Play() after code raised its counts), so no burst and no frame allocates. They advance on scaled
+// time at the frame's end (EffectsSystem); an effect needs an EffectsSystem in its world to emit.
+// Once emitted, a particle no longer follows its effect's object. Deactivating the object removes
+// its particles.
 
 #include <cstdint>
 #include <span>
@@ -96,7 +97,7 @@ public:
     std::string shape = "sphere";  ///< "sphere", "hemisphere" (about +Y) or "cone" (about +Z)
     float angle = 25.0f;           ///< cone half-angle, degrees
     float radius = 0.0f;           ///< particles start this far out from the centre, at most
-    int maxParticles = 0;          ///< pool size; 0: burstCount + rate × longest lifetime
+    int maxParticles = 0;          ///< pool size; 0: burstCount + rate × longest lifetime + 1
 
 private:
     // Runtime state: a copy (template, pool fill) starts with an empty pool of its own.
