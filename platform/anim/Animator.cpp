@@ -211,7 +211,7 @@ void Animator::Advance(float deltaTime) {
             Pose& pose = p.pose[i];
             const Pose& fading = p.fadingPose[i];
             pose.position = fading.position + (pose.position - fading.position) * weight;
-            pose.rotation = SlerpShortest(fading.rotation, pose.rotation, weight);
+            pose.rotation = Blend(fading.rotation, pose.rotation, weight);
             pose.scale = fading.scale + (pose.scale - fading.scale) * weight;
         }
         if (weight >= 1.0f) {
