@@ -273,6 +273,8 @@ TEST(UiSystem, ListsWhatToDrawInSceneOrder) {
     EXPECT_EQ(items[1].object, &bar);
     hidden.SetActive(true);
     EXPECT_EQ(f.ui.ScreenItems(f.world).size(), 3u);
+    hidden.AddComponent<FilledImage>();  // on a widget listed already
+    EXPECT_EQ(f.ui.ScreenItems(f.world).size(), 4u);
 }
 
 // A troll's health bar: a world canvas above it, in the canvas object's plane.
