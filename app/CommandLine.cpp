@@ -58,7 +58,8 @@ const std::vector<OptionSpec>& Specs() {
              o.height = h;
              return std::string{};
          }},
-        {"--prefs", "PATH", "preference store file (default: $KEEPDASH_PREFS, else the XDG data dir)",
+        {"--prefs", "PATH",
+         "preference store file (default: $KEEPDASH_PREFS, else the XDG data dir)",
          [](Options& o, std::string_view v) {
              o.prefsPath = v;
              return std::string{};
@@ -75,7 +76,8 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"--seed", "N", "seed of the world's random numbers (default 1)",
          [](Options& o, std::string_view v) {
-             return ParseNumber(v, o.seed) ? std::string{} : std::string("--seed wants a whole number");
+             return ParseNumber(v, o.seed) ? std::string{}
+                                           : std::string("--seed wants a whole number");
          }},
         {"--dt", "SECONDS", "fixed real frame time of a headless run (default 1/60)",
          [](Options& o, std::string_view v) {
@@ -109,6 +111,26 @@ const std::vector<OptionSpec>& Specs() {
              o.logPath = v;
              return std::string{};
          }},
+        {"--screenshot-dir", "DIR", "folder for screen pictures (F12; default: the working dir)",
+         [](Options& o, std::string_view v) {
+             o.screenshotDir = v;
+             return std::string{};
+         }},
+        {"--screenshot", "PATH", "write a picture of the last frame to PATH on exit (window)",
+         [](Options& o, std::string_view v) {
+             o.screenshotPath = v;
+             return std::string{};
+         }},
+        {"--font", "PATH", "TrueType font for all text (default: DejaVu Sans Bold)",
+         [](Options& o, std::string_view v) {
+             o.fontPath = v;
+             return std::string{};
+         }},
+        {"--overlay", "", "start with the debug overlay shown (F3 toggles it)",
+         [](Options& o, std::string_view) {
+             o.overlay = true;
+             return std::string{};
+         }},
     };
     return specs;
 }
@@ -121,7 +143,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string_view arg = args[i];
         std::string_view inlineValue;
         bool hasInline = false;
-        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        if (const std::size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string_view::npos) {
             inlineValue = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
             hasInline = true;

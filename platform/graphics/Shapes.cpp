@@ -24,9 +24,13 @@ public:
         if (glm::dot(glm::cross(b - a, c - a), outward) < 0.0f) {
             std::swap(b, c);
         }
-        mesh_.indices.push_back(Corner(a));
-        mesh_.indices.push_back(Corner(b));
-        mesh_.indices.push_back(Corner(c));
+        const std::uint16_t ia = Corner(a);
+        const std::uint16_t ib = Corner(b);
+        const std::uint16_t ic = Corner(c);
+        // Collapsed corners (a pole's quad, a capsule with no straight band) make no triangle.
+        if (ia != ib && ib != ic && ia != ic) {
+            mesh_.indices.insert(mesh_.indices.end(), {ia, ib, ic});
+        }
     }
     /// Two triangles a-b-c and a-c-d of a quad whose corners go round its edge.
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward) {

@@ -33,7 +33,7 @@ void DebugOverlay::Draw(SpriteBatch& batch, Vec2 screen, const DrawStats& stats)
     const Vec2 topLeft{margin, screen.y - margin};
     batch.Rect(Mat4(1.0f), {0.0f, topLeft.y - extent.y - margin},
                {topLeft.x + extent.x + margin, screen.y}, kPanel);
-    batch.Text(Mat4(1.0f), text_.data(), size, topLeft, TextAlign{0.0f, 1.0f}, kInk);
+    batch.Text(Mat4(1.0f), text_.data(), size, topLeft, TextAnchor{0.0f, 1.0f}, kInk);
 }
 
 }  // namespace kd

@@ -108,7 +108,7 @@ void SpriteBatch::TexturedQuad(const Mat4& transform, Vec2 min, Vec2 max, Vec2 u
 }
 
 void SpriteBatch::Text(const Mat4& transform, std::string_view text, float size, Vec2 at,
-                       TextAlign align, Color color) {
+                       TextAnchor align, Color color) {
     if (text.empty() || size <= 0.0f) {
         return;
     }

@@ -18,7 +18,7 @@ namespace kd {
 
 /// Where text sits relative to the point it is placed at, along each axis: 0 = the point is
 /// the left (bottom) edge, 0.5 = the centre, 1 = the right (top) edge.
-struct TextAlign {
+struct TextAnchor {
     float x = 0.0f;
     float y = 0.0f;
 };
@@ -34,7 +34,7 @@ public:
     void Rect(const Mat4& transform, Vec2 min, Vec2 max, Color color);
     /// Text in the plane `transform` maps from, `size` pixels high (in that plane's units),
     /// placed at `at` as `align` says.
-    void Text(const Mat4& transform, std::string_view text, float size, Vec2 at, TextAlign align,
+    void Text(const Mat4& transform, std::string_view text, float size, Vec2 at, TextAnchor align,
               Color color);
 
     /// Draws everything added since the last flush through `viewProjection`, blended, without

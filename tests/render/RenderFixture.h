@@ -1,6 +1,8 @@
 #pragma once
 // A hidden window, a renderer and a world with a graphics scene, for tests that look at pixels.
-// SetUp skips the test when no display (or no GL ES 3.0 context) can be had.
+// SetUp skips the test when no display (or no GL ES 3.0 context) can be had. The window and the
+// renderer (whose font atlas takes a while to bake) serve the whole suite; each test gets a
+// fresh world.
 
 #include <gtest/gtest.h>
 
@@ -21,14 +23,21 @@ protected:
     static constexpr int kWidth = 120;
     static constexpr int kHeight = 200;
 
-    void SetUp() override {
-        std::string error;
-        window_ = Window::Open(WindowOptions{kWidth, kHeight, "render test", true, 0}, error);
-        if (window_ == nullptr) {
-            GTEST_SKIP() << error;
+    static void SetUpTestSuite() {
+        window_ = Window::Open(WindowOptions{kWidth, kHeight, "render test", true, 0}, error_);
+        if (window_ != nullptr) {
+            renderer_ = Renderer::Create(RendererOptions{}, error_);
         }
-        renderer_ = Renderer::Create(RendererOptions{}, error);
-        ASSERT_NE(renderer_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+    void SetUp() override {
+        if (window_ == nullptr) {
+            GTEST_SKIP() << error_;
+        }
+        ASSERT_NE(renderer_, nullptr) << error_;
         GraphicsScene::Install(world_);
     }
 
@@ -50,8 +59,9 @@ protected:
         return renderer_->ReadPixels();
     }
 
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
+    static inline std::unique_ptr<Window> window_;
+    static inline std::unique_ptr<Renderer> renderer_;
+    static inline std::string error_;
     World world_;
 };
 
