@@ -12,10 +12,10 @@ namespace {
 
 // Low counts on purpose: flat-shaded facets are the game's look, and a thousand copies of a
 // character stay cheap on a phone.
-constexpr int kRoundSegments = 16;
-constexpr int kSphereRings = 8;
+constexpr int kRoundSegments = 12;
+constexpr int kSphereRings = 6;
 constexpr int kRingSegments = 48;
-constexpr int kCapsuleEndRings = 4;
+constexpr int kCapsuleEndRings = 3;
 
 // Adds triangles with shared corners, turning each one to face `outward`.
 class MeshBuilder {

@@ -1,5 +1,6 @@
 #include "platform/render/MeshPass.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace kd {
@@ -78,10 +79,39 @@ constexpr GLsizei kInstanceStride = sizeof(MeshInstance);
 constexpr GLsizei kShadowStride = sizeof(ShadowInstance);
 
 template <class T>
-void Upload(GLenum target, const gl::Buffer& buffer, const T* data, std::size_t count,
-            GLenum usage) {
+void UploadStatic(GLenum target, const gl::Buffer& buffer, const T* data, std::size_t count) {
     glBindBuffer(target, buffer.Get());
-    glBufferData(target, static_cast<GLsizeiptr>(count * sizeof(T)), data, usage);
+    glBufferData(target, static_cast<GLsizeiptr>(count * sizeof(T)), data, GL_STATIC_DRAW);
+}
+
+void PointInstanceAttributes(std::size_t offset) {
+    for (GLuint column = 0; column < 4; ++column) {
+        gl::FloatAttribute(1 + column, 4, kInstanceStride,
+                           offset + offsetof(MeshInstance, model) + column * sizeof(Vec4), 1);
+    }
+    gl::FloatAttribute(5, 4, kInstanceStride, offset + offsetof(MeshInstance, color), 1);
+    gl::FloatAttribute(6, 4, kInstanceStride, offset + offsetof(MeshInstance, emission), 1);
+}
+
+std::size_t BatchBytes(std::span<const MeshBatch> batches) {
+    std::size_t bytes = 0;
+    for (const MeshBatch& batch : batches) {
+        bytes += batch.instances.size() * sizeof(MeshInstance);
+    }
+    return bytes;
+}
+
+// Writes the batches' instances one after another from `offset`; returns the end.
+std::size_t WriteBatches(std::span<const MeshBatch> batches, std::size_t offset) {
+    for (const MeshBatch& batch : batches) {
+        const std::size_t bytes = batch.instances.size() * sizeof(MeshInstance);
+        if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(bytes), batch.instances.data());
+        }
+        offset += bytes;
+    }
+    return offset;
 }
 
 }  // namespace
@@ -97,21 +127,42 @@ bool MeshPass::Init(std::string& error) {
     lightColor_ = glGetUniformLocation(meshProgram_.Get(), "uLightColor");
     ambient_ = glGetUniformLocation(meshProgram_.Get(), "uAmbient");
     shadowViewProjection_ = glGetUniformLocation(shadowProgram_.Get(), "uViewProjection");
-    instances_ = gl::MakeBuffer();
+    instances_.buffer = gl::MakeBuffer();
 
     shadowArray_ = gl::MakeVertexArray();
     shadowQuad_ = gl::MakeBuffer();
-    shadowInstances_ = gl::MakeBuffer();
+    shadowInstances_.buffer = gl::MakeBuffer();
     glBindVertexArray(shadowArray_.Get());
     // Clockwise seen from above, like every front face here.
     const float corners[] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-    Upload(GL_ARRAY_BUFFER, shadowQuad_, corners, 8, GL_STATIC_DRAW);
+    UploadStatic(GL_ARRAY_BUFFER, shadowQuad_, corners, 8);
     gl::FloatAttribute(0, 2, 0, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.buffer.Get());
     gl::FloatAttribute(1, 4, kShadowStride, offsetof(ShadowInstance, centre), 1);
     gl::FloatAttribute(2, 1, kShadowStride, offsetof(ShadowInstance, opacity), 1);
     glBindVertexArray(0);
     return true;
+}
+
+void MeshPass::StreamBuffer::Reserve(std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
+    if (bytes > capacity) {
+        capacity = std::max(bytes + bytes / 2, std::size_t{4096});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+}
+
+void MeshPass::Upload(const DrawList& list) {
+    const std::size_t opaque = BatchBytes(list.Opaque());
+    instances_.Reserve(opaque + BatchBytes(list.Transparent()));
+    transparentOffset_ = WriteBatches(list.Opaque(), 0);
+    WriteBatches(list.Transparent(), transparentOffset_);
+    const auto shadows = list.Shadows();
+    if (!shadows.empty()) {
+        const std::size_t bytes = shadows.size() * sizeof(ShadowInstance);
+        shadowInstances_.Reserve(bytes);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), shadows.data());
+    }
 }
 
 MeshPass::GpuMesh& MeshPass::MeshFor(MeshKey key) {
@@ -128,18 +179,9 @@ MeshPass::GpuMesh& MeshPass::MeshFor(MeshKey key) {
     mesh.indices = gl::MakeBuffer();
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     glBindVertexArray(mesh.vertexArray.Get());
-    Upload(GL_ARRAY_BUFFER, mesh.vertices, data.positions.data(), data.positions.size(),
-           GL_STATIC_DRAW);
+    UploadStatic(GL_ARRAY_BUFFER, mesh.vertices, data.positions.data(), data.positions.size());
     gl::FloatAttribute(0, 3, sizeof(Vec3), 0);
-    Upload(GL_ELEMENT_ARRAY_BUFFER, mesh.indices, data.indices.data(), data.indices.size(),
-           GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, instances_.Get());
-    for (GLuint column = 0; column < 4; ++column) {
-        gl::FloatAttribute(1 + column, 4, kInstanceStride,
-                           offsetof(MeshInstance, model) + column * sizeof(Vec4), 1);
-    }
-    gl::FloatAttribute(5, 4, kInstanceStride, offsetof(MeshInstance, color), 1);
-    gl::FloatAttribute(6, 4, kInstanceStride, offsetof(MeshInstance, emission), 1);
+    UploadStatic(GL_ELEMENT_ARRAY_BUFFER, mesh.indices, data.indices.data(), data.indices.size());
     glBindVertexArray(0);
     return mesh;
 }
@@ -153,21 +195,27 @@ void MeshPass::UseMeshProgram(const DrawList& list) {
     glUniform3fv(ambient_, 1, glm::value_ptr(Vec3(light.ambient)));
 }
 
-void MeshPass::DrawBatch(const MeshBatch& batch, DrawStats& stats) {
-    if (batch.instances.empty()) {
-        return;
+void MeshPass::DrawBatches(std::span<const MeshBatch> batches, std::size_t firstOffset,
+                           DrawStats& stats) {
+    std::size_t offset = firstOffset;
+    for (const MeshBatch& batch : batches) {
+        if (batch.instances.empty()) {
+            continue;
+        }
+        GpuMesh& mesh = MeshFor(batch.key);
+        glBindVertexArray(mesh.vertexArray.Get());
+        // ES 3.0 has no base instance: each batch points its mesh's instance attributes at
+        // its own stretch of the frame's one instance buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, instances_.buffer.Get());
+        PointInstanceAttributes(offset);
+        const auto count = static_cast<GLsizei>(batch.instances.size());
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+        ++stats.drawCalls;
+        stats.instances += batch.instances.size();
+        stats.triangles += batch.instances.size() * static_cast<std::size_t>(mesh.indexCount / 3);
+        offset += batch.instances.size() * sizeof(MeshInstance);
     }
-    GpuMesh& mesh = MeshFor(batch.key);
-    // Every batch re-specifies the one instance buffer; the attribute pointers in each mesh's
-    // array already point into it.
-    Upload(GL_ARRAY_BUFFER, instances_, batch.instances.data(), batch.instances.size(),
-           GL_STREAM_DRAW);
-    glBindVertexArray(mesh.vertexArray.Get());
-    const auto count = static_cast<GLsizei>(batch.instances.size());
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-    ++stats.drawCalls;
-    stats.instances += batch.instances.size();
-    stats.triangles += batch.instances.size() * static_cast<std::size_t>(mesh.indexCount / 3);
+    glBindVertexArray(0);
 }
 
 void MeshPass::DrawOpaque(const DrawList& list, DrawStats& stats) {
@@ -175,10 +223,7 @@ void MeshPass::DrawOpaque(const DrawList& list, DrawStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    for (const MeshBatch& batch : list.Opaque()) {
-        DrawBatch(batch, stats);
-    }
-    glBindVertexArray(0);
+    DrawBatches(list.Opaque(), 0, stats);
 }
 
 void MeshPass::DrawTransparent(const DrawList& list, DrawStats& stats) {
@@ -187,10 +232,7 @@ void MeshPass::DrawTransparent(const DrawList& list, DrawStats& stats) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const MeshBatch& batch : list.Transparent()) {
-        DrawBatch(batch, stats);
-    }
-    glBindVertexArray(0);
+    DrawBatches(list.Transparent(), transparentOffset_, stats);
     glDepthMask(GL_TRUE);
 }
 
@@ -202,7 +244,6 @@ void MeshPass::DrawShadows(const DrawList& list, DrawStats& stats) {
     glUseProgram(shadowProgram_.Get());
     glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE,
                        glm::value_ptr(list.View().viewProjection));
-    Upload(GL_ARRAY_BUFFER, shadowInstances_, shadows.data(), shadows.size(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

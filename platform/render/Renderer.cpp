@@ -36,6 +36,7 @@ void Renderer::Draw(World& world, Vec2 drawable) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     if (list_.HasCamera()) {
+        meshes_.Upload(list_);
         meshes_.DrawOpaque(list_, stats_);
         meshes_.DrawShadows(list_, stats_);
         meshes_.DrawTransparent(list_, stats_);

@@ -129,7 +129,7 @@ TEST(ShapeMeshes, FillTheUnitCubeAndWindOutward) {
                 EXPECT_EQ(count, 1) << name;
                 EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << name;
             }
-            EXPECT_GT(volume, 0.9f * c.volume) << name;
+            EXPECT_GT(volume, 0.85f * c.volume) << name;
             EXPECT_LE(volume, c.volume * 1.0001f) << name;
         } else {
             const Vec3 a = mesh.positions[mesh.indices[0]], b = mesh.positions[mesh.indices[1]],
