@@ -1,0 +1,31 @@
+#include "platform/ui/Button.h"
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/Operations.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+
+namespace kd {
+
+int Button::Click() {
+    int ran = 0;
+    for (std::size_t i = 0; i < onClick.size(); ++i) {
+        const std::string& operation = onClick[i];
+        SceneObject* target = i < targets.size() ? targets[i].Get() : nullptr;
+        const World* world = GetWorld();
+        const bool done = target != nullptr  ? Operations::Invoke(operation, *target)
+                          : world != nullptr ? Operations::InvokeFirstInWorld(operation, *world)
+                                             : false;
+        if (done) {
+            ++ran;
+        } else {
+            LogLine("keepdash: button \"" + Object().Name() + "\" found nothing to run \"" +
+                    operation + "\" on");
+        }
+    }
+    return ran;
+}
+
+}  // namespace kd

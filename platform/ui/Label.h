@@ -1,0 +1,36 @@
+#pragma once
+// A line of text in its widget's rectangle, centred vertically.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace kd {
+
+enum class TextAlign { Left, Center, Right };
+
+class Label final : public Component {
+    KD_COMPONENT(Label)
+
+public:
+    /// Replaces the text, reusing the string's storage.
+    void SetText(std::string_view value) { text.assign(value); }
+    /// `alignment` as read: "left", "right", anything else centres.
+    TextAlign Align() const;
+
+    void VisitFields(FieldVisitor& v) override {
+        v("text", text);
+        v("fontSize", fontSize);
+        v("color", color);
+        v("alignment", alignment);
+    }
+
+    std::string text;
+    float fontSize = 32.0f;  ///< line height, reference pixels
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string alignment = "center";  ///< "left", "center" or "right"
+};
+
+}  // namespace kd
