@@ -111,6 +111,26 @@ const std::vector<OptionSpec>& Specs() {
              o.logPath = v;
              return std::string{};
          }},
+        {"--screenshot-dir", "DIR", "folder for screen pictures (F12; default: the working dir)",
+         [](Options& o, std::string_view v) {
+             o.screenshotDir = v;
+             return std::string{};
+         }},
+        {"--screenshot", "PATH", "write a picture of the last frame to PATH on exit (window)",
+         [](Options& o, std::string_view v) {
+             o.screenshotPath = v;
+             return std::string{};
+         }},
+        {"--font", "PATH", "TrueType font for all text (default: DejaVu Sans Bold)",
+         [](Options& o, std::string_view v) {
+             o.fontPath = v;
+             return std::string{};
+         }},
+        {"--overlay", "", "start with the debug overlay shown (F3 toggles it)",
+         [](Options& o, std::string_view) {
+             o.overlay = true;
+             return std::string{};
+         }},
     };
     return specs;
 }

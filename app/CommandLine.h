@@ -21,6 +21,11 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::uint64_t> frames;
     std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order
+    // The window only:
+    std::string screenshotDir;   ///< "" = the working directory
+    std::string screenshotPath;  ///< "" = no picture of the last frame
+    std::string fontPath;        ///< "" = the renderer's default font
+    bool overlay = false;        ///< start with the debug overlay shown
 };
 
 /// Result of parsing: the options, or an error message for the usage line.

@@ -1,11 +1,13 @@
-// keepdash: the game's entry point. Parses the command line and runs the world, windowed or
-// headless.
+// keepdash: the game's entry point. Parses the command line, sets up the world and runs it,
+// in a window or headless.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/QuitSignal.h"
+#include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     if (!options.logPath.empty() && !kd::OpenLogFile(options.logPath)) {
         return 1;
     }
+    kd::InstallQuitSignals();
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
     for (const auto& [key, value] : options.presets) {
@@ -33,11 +36,5 @@ int main(int argc, char** argv) {
     kd::World world;
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    const std::uint64_t frames = options.frames.value_or(
-        static_cast<std::uint64_t>(options.seconds.value_or(0.0) / options.frameTime));
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        world.Step(options.frameTime);
-    }
-    world.Quit();
-    return 0;
+    return options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
 }

@@ -10,7 +10,7 @@ build_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth libgl1-mesa-dri libegl-mesa0
+    xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
 
 wanted=("${build_packages[@]}")

@@ -1,0 +1,106 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/QuitSignal.h"
+#include "app/Runs.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/graphics/GraphicsScene.h"
+#include "platform/graphics/ScreenCapture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace kd {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Limits {
+    std::uint64_t frames = 0;  // 0: none
+    double seconds = 0.0;      // 0: none
+
+    bool Reached(std::uint64_t frame, double elapsed) const {
+        return (frames > 0 && frame >= frames) || (seconds > 0.0 && elapsed >= seconds);
+    }
+};
+
+// SDL falls back to its offscreen driver when there is no display; a player would get a
+// window nobody sees, so that needs asking for by name.
+bool OffscreenNotAskedFor(const Window& window) {
+    return window.VideoDriver() == "offscreen" && std::getenv("SDL_VIDEODRIVER") == nullptr;
+}
+
+void HandleEvents(const WindowEvents& events, World& world, const Window& window,
+                  Renderer& renderer) {
+    if (events.resized) {
+        world.SetScreenSize(window.DrawableSize());
+    }
+    if (events.toggleOverlay) {
+        renderer.Overlay().visible = !renderer.Overlay().visible;
+    }
+    if (events.screenshot) {
+        const std::string path =
+            ScreenCapture::Of(&world)->Request(ScreenCapture::TimestampName(world.ScreenSize()));
+        LogLine("screen capture: " + path);
+    }
+}
+
+}  // namespace
+
+int RunWindowed(World& world, const Options& options) {
+    std::string error;
+    std::unique_ptr<Window> window =
+        Window::Open(WindowOptions{options.width, options.height}, error);
+    if (window != nullptr && OffscreenNotAskedFor(*window)) {
+        window.reset();
+        error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";
+    }
+    if (window == nullptr) {
+        std::fprintf(stderr, "keepdash: %s; --headless runs without a window\n", error.c_str());
+        return 1;
+    }
+    RendererOptions rendererOptions;
+    if (!options.fontPath.empty()) {
+        rendererOptions.fontPath = options.fontPath;
+    }
+    std::unique_ptr<Renderer> renderer = Renderer::Create(rendererOptions, error);
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    renderer->Overlay().visible = options.overlay;
+    // Both before any scene is built: renderers list themselves as they become live.
+    GraphicsScene::Install(world);
+    ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
+    world.SetScreenSize(window->DrawableSize());
+
+    const Limits limits{options.frames.value_or(0), options.seconds.value_or(0.0)};
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    double frameSeconds = 1.0 / 60.0;  // the first frame has no measured length
+    for (std::uint64_t frame = 0; !limits.Reached(frame, world.RealTime()); ++frame) {
+        const WindowEvents events = window->Poll(world.Input());
+        if (events.quit || QuitRequested()) {
+            break;
+        }
+        HandleEvents(events, world, *window, *renderer);
+        world.Step(frameSeconds);
+        renderer->Draw(world, world.ScreenSize());
+        window->Present();
+        const Clock::time_point now = Clock::now();
+        frameSeconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        renderer->Overlay().NoteFrameTime(static_cast<float>(frameSeconds));
+    }
+    if (!options.screenshotPath.empty()) {
+        // The presented buffer is gone after the swap: draw the final state once more.
+        ScreenCapture::Of(&world)->Request(options.screenshotPath);
+        renderer->Draw(world, world.ScreenSize());
+    }
+    world.Quit();
+    return 0;
+}
+
+}  // namespace kd

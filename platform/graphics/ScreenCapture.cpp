@@ -1,0 +1,45 @@
+#include "platform/graphics/ScreenCapture.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/LocalTime.h"
+
+namespace kd {
+
+ScreenCapture& ScreenCapture::Install(World& world) {
+    if (ScreenCapture* existing = world.FindSystem<ScreenCapture>()) {
+        return *existing;
+    }
+    return world.AddSystem(std::make_unique<ScreenCapture>());
+}
+
+ScreenCapture* ScreenCapture::Of(const World* world) {
+    return world != nullptr ? world->FindSystem<ScreenCapture>() : nullptr;
+}
+
+std::string ScreenCapture::Request(std::string_view path) {
+    std::string full(path);
+    if (path.find('/') == std::string_view::npos && !defaultFolder_.empty()) {
+        full = defaultFolder_;
+        if (!full.ends_with('/')) {
+            full += '/';
+        }
+        full += path;
+    }
+    requests_.push_back(full);
+    return full;
+}
+
+std::vector<std::string> ScreenCapture::TakeRequests() {
+    std::vector<std::string> taken;
+    taken.swap(requests_);
+    return taken;
+}
+
+std::string ScreenCapture::TimestampName(Vec2 screen) {
+    return std::to_string(std::lround(screen.x)) + "x" + std::to_string(std::lround(screen.y)) +
+           "_" + FormatLocalTime("yyyy-MM-dd_HH-mm-ss.fff") + ".png";
+}
+
+}  // namespace kd

@@ -1,0 +1,223 @@
+#include "platform/render/Font.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace kd {
+
+namespace {
+
+// Distance field: 6 texels of falloff on each side of the outline.
+constexpr int kPadding = 6;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistanceScale = 128.0f / kPadding;
+constexpr int kAtlasWidth = 1024;
+constexpr int kSolidBlock = 4;  // a corner block of full texels for solid quads
+constexpr char32_t kFirstAscii = 32;
+constexpr char32_t kLastAscii = 126;
+
+std::vector<char32_t> BakedCodepoints() {
+    std::vector<char32_t> codepoints;
+    for (char32_t c = kFirstAscii; c <= kLastAscii; ++c) {
+        codepoints.push_back(c);
+    }
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
+        codepoints.push_back(c);
+    }
+    for (const char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2190', U'\u2192', U'\uFFFD'}) {
+        codepoints.push_back(c);
+    }
+    return codepoints;
+}
+
+struct Bitmap {
+    char32_t codepoint = 0;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int xoff = 0;
+    int yoff = 0;
+    int x = 0;  // place in the atlas
+    int y = 0;
+};
+
+// Rows of glyphs, tallest first, left to right; returns the atlas height used.
+int PackShelves(std::vector<Bitmap>& bitmaps) {
+    std::vector<Bitmap*> order;
+    for (Bitmap& b : bitmaps) {
+        order.push_back(&b);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const Bitmap* a, const Bitmap* b) { return a->height > b->height; });
+    int x = kSolidBlock + 1;
+    int y = 0;
+    int rowHeight = kSolidBlock;
+    for (Bitmap* b : order) {
+        if (x + b->width > kAtlasWidth) {
+            x = 0;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        b->x = x;
+        b->y = y;
+        x += b->width + 1;
+        rowHeight = std::max(rowHeight, b->height);
+    }
+    return y + rowHeight;
+}
+
+}  // namespace
+
+bool Font::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read font " + path;
+        return false;
+    }
+    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (fontData_.empty() ||
+        stbtt_InitFont(&info, fontData_.data(), stbtt_GetFontOffsetForIndex(fontData_.data(), 0)) ==
+            0) {
+        error = "not a TrueType font: " + path;
+        fontData_.clear();
+        return false;
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBaseSize);
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    ascent_ = static_cast<float>(ascent) * scale;
+    lineHeight_ = static_cast<float>(ascent - descent + lineGap) * scale;
+
+    std::vector<Bitmap> bitmaps;
+    for (const char32_t c : BakedCodepoints()) {
+        if (stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0) {
+            continue;
+        }
+        Bitmap b;
+        b.codepoint = c;
+        b.pixels = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), kPadding, kOnEdge,
+                                         kDistanceScale, &b.width, &b.height, &b.xoff, &b.yoff);
+        bitmaps.push_back(b);
+    }
+    atlasWidth_ = kAtlasWidth;
+    atlasHeight_ = PackShelves(bitmaps) + 1;
+    atlas_.assign(static_cast<std::size_t>(atlasWidth_ * atlasHeight_), 0);
+    for (int y = 0; y < kSolidBlock; ++y) {
+        std::fill_n(atlas_.begin() + y * atlasWidth_, kSolidBlock, std::uint8_t{255});
+    }
+    const Vec2 texel{1.0f / static_cast<float>(atlasWidth_),
+                     1.0f / static_cast<float>(atlasHeight_)};
+    solidUv_ = Vec2{kSolidBlock * 0.5f} * texel;
+
+    glyphs_.clear();
+    for (const Bitmap& b : bitmaps) {
+        for (int row = 0; row < b.height; ++row) {
+            std::copy_n(b.pixels + row * b.width, b.width,
+                        atlas_.begin() + (b.y + row) * atlasWidth_ + b.x);
+        }
+        int advance = 0;
+        int bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, static_cast<int>(b.codepoint), &advance, &bearing);
+        Glyph g;
+        g.codepoint = b.codepoint;
+        g.advance = static_cast<float>(advance) * scale;
+        // The atlas holds glyphs top row first; layout is y upward, so the box's top is the
+        // bitmap's first row.
+        g.boxMin = {static_cast<float>(b.xoff), -static_cast<float>(b.yoff + b.height)};
+        g.boxMax = {static_cast<float>(b.xoff + b.width), -static_cast<float>(b.yoff)};
+        g.uvMin = Vec2{static_cast<float>(b.x), static_cast<float>(b.y + b.height)} * texel;
+        g.uvMax = Vec2{static_cast<float>(b.x + b.width), static_cast<float>(b.y)} * texel;
+        glyphs_.push_back(g);
+        stbtt_FreeSDF(b.pixels, nullptr);
+    }
+    std::sort(glyphs_.begin(), glyphs_.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+
+    const int n = static_cast<int>(kLastAscii - kFirstAscii + 1);
+    asciiKerning_.assign(static_cast<std::size_t>(n * n), 0.0f);
+    for (int left = 0; left < n; ++left) {
+        for (int right = 0; right < n; ++right) {
+            const int kern = stbtt_GetCodepointKernAdvance(
+                &info, static_cast<int>(kFirstAscii) + left, static_cast<int>(kFirstAscii) + right);
+            asciiKerning_[static_cast<std::size_t>(left * n + right)] =
+                static_cast<float>(kern) * scale;
+        }
+    }
+    return true;
+}
+
+const Font::Glyph* Font::Find(char32_t codepoint) const {
+    const auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                                     [](const Glyph& g, char32_t c) { return g.codepoint < c; });
+    return it != glyphs_.end() && it->codepoint == codepoint ? &*it : nullptr;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    const auto inAscii = [](char32_t c) { return c >= kFirstAscii && c <= kLastAscii; };
+    if (!inAscii(left) || !inAscii(right) || asciiKerning_.empty()) {
+        return 0.0f;
+    }
+    const std::size_t n = kLastAscii - kFirstAscii + 1;
+    return asciiKerning_[(left - kFirstAscii) * n + (right - kFirstAscii)];
+}
+
+Vec2 Font::Measure(std::string_view text, float size) const {
+    const float scale = size / kBaseSize;
+    float widest = 0.0f;
+    float width = 0.0f;
+    int lines = text.empty() ? 0 : 1;
+    char32_t previous = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCodepoint(text, at);
+        if (c == U'\n') {
+            widest = std::max(widest, width);
+            width = 0.0f;
+            previous = 0;
+            ++lines;
+            continue;
+        }
+        if (const Glyph* glyph = Find(c)) {
+            width += (Kerning(previous, c) + glyph->advance) * scale;
+            previous = c;
+        }
+    }
+    return {std::max(widest, width), static_cast<float>(lines) * LineHeight(size)};
+}
+
+char32_t Font::NextCodepoint(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at++);
+    if (lead < 0x80) {
+        return lead;
+    }
+    int extra = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else {
+        return U'\uFFFD';
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80) {
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (byte(at++) & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace kd

@@ -1,0 +1,70 @@
+#include "platform/render/Renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/graphics/ScreenCapture.h"
+#include "platform/render/Gl.h"
+
+namespace kd {
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->Init(options, error)) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool Renderer::Init(const RendererOptions& options, std::string& error) {
+    return font_.Load(options.fontPath, error) && meshes_.Init(error) &&
+           sprites_.Init(font_, error);
+}
+
+void Renderer::Draw(World& world, Vec2 drawable) {
+    drawable_ = drawable;
+    stats_ = DrawStats{};
+    list_.Build(world, drawable);
+    glViewport(0, 0, static_cast<GLsizei>(drawable.x), static_cast<GLsizei>(drawable.y));
+    const Color clear = list_.ClearColor();
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Meshes wind clockwise seen from outside: the world frame is left-handed.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    if (list_.HasCamera()) {
+        meshes_.Upload(list_);
+        meshes_.DrawOpaque(list_, stats_);
+        meshes_.DrawShadows(list_, stats_);
+        meshes_.DrawTransparent(list_, stats_);
+    }
+    AnswerCaptures(world);
+    const Mat4 screen = glm::ortho(0.0f, drawable.x, 0.0f, drawable.y);
+    overlay_.Draw(sprites_, drawable, stats_);
+    sprites_.Flush(screen, stats_);
+}
+
+Image Renderer::ReadPixels() const {
+    return ReadFramebuffer(static_cast<int>(drawable_.x), static_cast<int>(drawable_.y));
+}
+
+bool Renderer::Capture(const std::string& path) const {
+    return WritePng(ReadPixels(), path);
+}
+
+void Renderer::AnswerCaptures(World& world) const {
+    ScreenCapture* capture = ScreenCapture::Of(&world);
+    if (capture == nullptr || !capture->HasRequests()) {
+        return;
+    }
+    for (const std::string& path : capture->TakeRequests()) {
+        if (!Capture(path)) {
+            LogLine("screen capture: cannot write " + path);
+        }
+    }
+}
+
+}  // namespace kd

@@ -1,0 +1,62 @@
+#pragma once
+// Renderer: draws a world's frame with OpenGL ES 3.0 through its main camera: opaque meshes,
+// blob shadows, see-through meshes, then the screen overlay. Draw calls stay flat in the number
+// of objects: one per mesh kind in view, one for all shadows, one per sprite flush.
+//
+// Create and use it with the GL context current; it draws into the bound framebuffer.
+
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/render/DebugOverlay.h"
+#include "platform/render/DrawStats.h"
+#include "platform/render/Font.h"
+#include "platform/render/Image.h"
+#include "platform/render/MeshPass.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace kd {
+
+class World;
+
+struct RendererOptions {
+    /// The TrueType font for all text (fonts-dejavu-core's bold sans by default).
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class Renderer {
+public:
+    /// Builds shaders and the font atlas in the current context; null with the reason in
+    /// `error` when the font cannot be read or GL refuses a shader.
+    static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
+
+    /// Draws `world`'s current frame over the whole `drawable` (pixels), then writes the
+    /// pictures the world's ScreenCapture asked for (before the debug overlay, so pictures show
+    /// the game only). Failed writes are logged.
+    void Draw(World& world, Vec2 drawable);
+    /// The picture drawn last, at the drawable's size.
+    Image ReadPixels() const;
+    /// Writes the picture drawn last as a PNG; false when it cannot.
+    bool Capture(const std::string& path) const;
+
+    /// What the last Draw cost.
+    const DrawStats& LastStats() const { return stats_; }
+    DebugOverlay& Overlay() { return overlay_; }
+
+private:
+    Renderer() = default;
+    bool Init(const RendererOptions& options, std::string& error);
+    void AnswerCaptures(World& world) const;
+
+    Font font_;
+    MeshPass meshes_;
+    SpriteBatch sprites_;
+    DrawList list_;
+    DebugOverlay overlay_;
+    DrawStats stats_;
+    Vec2 drawable_{0.0f};
+};
+
+}  // namespace kd

@@ -1,0 +1,162 @@
+#include "platform/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/Pointer.h"
+
+namespace kd {
+
+namespace {
+// SDL is started once per process and stopped with the last window.
+int openWindows = 0;
+
+void ReleaseVideo() {
+    if (--openWindows == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    // Touch is read as touch; SDL must not also turn it into mouse events (or the reverse).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    ++openWindows;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags);
+    if (window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        ReleaseVideo();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        ReleaseVideo();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(options.vsync);
+    return std::unique_ptr<Window>(new Window(window, context));
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    ReleaseVideo();
+}
+
+WindowEvents Window::Poll(Pointer& pointer) {
+    WindowEvents events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                events.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    events.resized = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F3) {
+                    events.toggleOverlay = true;
+                } else if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12) {
+                    events.screenshot = true;
+                }
+                break;
+            default:
+                HandlePointer(event, pointer);
+                break;
+        }
+    }
+    return events;
+}
+
+void Window::HandlePointer(const SDL_Event& event, Pointer& pointer) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                const Vec2 at = FromWindowPoints(static_cast<float>(event.button.x),
+                                                 static_cast<float>(event.button.y));
+                event.type == SDL_MOUSEBUTTONDOWN ? pointer.Press(at) : pointer.Release(at);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                pointer.Move(FromWindowPoints(static_cast<float>(event.motion.x),
+                                              static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const long long id = static_cast<long long>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN && finger_ < 0) {
+                finger_ = id;
+            }
+            if (id != finger_) {
+                break;
+            }
+            const Vec2 size = DrawableSize();
+            const Vec2 at{event.tfinger.x * size.x, (1.0f - event.tfinger.y) * size.y};
+            if (event.type == SDL_FINGERDOWN) {
+                pointer.Press(at);
+            } else if (event.type == SDL_FINGERMOTION) {
+                pointer.Move(at);
+            } else {
+                pointer.Release(at);
+                finger_ = -1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Vec2 Window::FromWindowPoints(float x, float y) const {
+    int pointsW = 0;
+    int pointsH = 0;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    const Vec2 drawable = DrawableSize();
+    const Vec2 scale = pointsW > 0 && pointsH > 0 ? drawable / Vec2{static_cast<float>(pointsW),
+                                                                    static_cast<float>(pointsH)}
+                                                  : Vec2{1.0f};
+    return {x * scale.x, drawable.y - y * scale.y};
+}
+
+Vec2 Window::DrawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::string Window::VideoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name != nullptr ? name : "";
+}
+
+}  // namespace kd

@@ -1,0 +1,62 @@
+#pragma once
+// Window: the SDL2 window with its OpenGL ES 3.0 context, and the events it turns into pointer
+// input. The mouse's left button and the first finger on a touch screen are the one primary
+// pointer, in drawable pixels with y upward.
+
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace kd {
+
+class Pointer;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 1170;
+    std::string title = "Keep Dash";
+    bool hidden = false;  ///< tests and benchmarks draw without showing the window
+    int vsync = 1;        ///< 1 waits for the display, 0 does not
+};
+
+/// What the window was asked to do by the events of one poll.
+struct WindowEvents {
+    bool quit = false;           ///< closed, or the system asked the program to end
+    bool toggleOverlay = false;  ///< F3
+    bool screenshot = false;     ///< F12
+    bool resized = false;
+};
+
+class Window {
+public:
+    /// Opens a window with a current GL ES 3.0 context; null with the reason in `error` when
+    /// there is no display or no such context.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles every waiting event: pointer events go to `pointer`, the rest are reported.
+    WindowEvents Poll(Pointer& pointer);
+    /// Shows the frame drawn since the last call.
+    void Present();
+    /// The drawable size in pixels (what GL draws into; may exceed the window's points).
+    Vec2 DrawableSize() const;
+    /// The name of SDL's video driver ("x11", "wayland", "offscreen", ...).
+    std::string VideoDriver() const;
+
+private:
+    Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    void HandlePointer(const SDL_Event& event, Pointer& pointer);
+    Vec2 FromWindowPoints(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    long long finger_ = -1;  // the touch that is the pointer, -1 when none is down
+};
+
+}  // namespace kd
