@@ -1,0 +1,63 @@
+#include "platform/physics/RigidBody.h"
+
+#include "platform/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kd {
+
+Vec3 RigidBody::Velocity() const {
+    return link_.Linked() ? link_.world->Velocity(*this) : Vec3{0.0f};
+}
+
+void RigidBody::SetVelocity(Vec3 velocity) {
+    if (link_.Linked() && IsFinite(velocity)) {
+        link_.world->SetVelocity(*this, velocity);
+    }
+}
+
+void RigidBody::AddForce(Vec3 force) {
+    if (link_.Linked() && IsFinite(force)) {
+        link_.world->AddForce(*this, force);
+    }
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    if (isKinematic_ == kinematic) {
+        return;
+    }
+    isKinematic_ = kinematic;
+    if (link_.Linked()) {
+        link_.world->KinematicSwitched(*this);
+    }
+}
+
+void RigidBody::VisitFields(FieldVisitor& visitor) {
+    visitor("mass", mass);
+    visitor("drag", drag);
+    visitor("angularDrag", angularDrag);
+    visitor("useGravity", useGravity);
+    visitor("isKinematic", isKinematic_);
+    visitor("freezeRotationX", freezeRotationX);
+    visitor("freezeRotationY", freezeRotationY);
+    visitor("freezeRotationZ", freezeRotationZ);
+}
+
+void RigidBody::OnActivate() {
+    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
+        physics->Attach(*this);
+    }
+}
+
+void RigidBody::OnDeactivate() {
+    if (link_.Linked()) {
+        link_.world->Detach(*this);
+    }
+}
+
+void RigidBody::OnDestroy() {
+    if (link_.Linked()) {
+        link_.world->Release(*this);
+    }
+}
+
+}  // namespace kd
