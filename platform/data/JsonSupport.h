@@ -12,7 +12,9 @@
 
 namespace kd {
 
-using Json = nlohmann::json;
+// Ordered, so that written files keep the order of objects and fields, and problems are reported
+// in the order of the file.
+using Json = nlohmann::ordered_json;
 
 /// Deeper JSON than this is refused before it is built, so that no walk over it can run out of
 /// stack.

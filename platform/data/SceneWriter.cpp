@@ -1,5 +1,6 @@
 #include "platform/data/SceneWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -229,6 +230,48 @@ Json Writer::Reference(const SceneObject* target, std::string_view component) {
     return reference;
 }
 
+// Indented like Json::dump(2), but a list of plain values stays on one line: vectors and
+// colours read as [1.0, 2.0, 3.0].
+void Print(const Json& value, int indent, std::string& out) {
+    const auto newline = [&out](int spaces) {
+        out += '\n';
+        out.append(static_cast<std::size_t>(spaces), ' ');
+    };
+    const auto plain = [](const Json& element) { return !element.is_structured(); };
+    if (value.is_object() && !value.empty()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            out += first ? "" : ",";
+            first = false;
+            newline(indent + 2);
+            out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+            Print(member, indent + 2, out);
+        }
+        newline(indent);
+        out += '}';
+    } else if (value.is_array() && !value.empty() &&
+               !std::all_of(value.begin(), value.end(), plain)) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += i == 0 ? "" : ",";
+            newline(indent + 2);
+            Print(value[i], indent + 2, out);
+        }
+        newline(indent);
+        out += ']';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += (i == 0 ? "" : ", ") +
+                   value[i].dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        out += ']';
+    } else {
+        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
 }  // namespace
 
 SceneText WriteScene(const std::vector<const SceneObject*>& roots, const WriteNames& names) {
@@ -239,7 +282,8 @@ SceneText WriteScene(const std::vector<const SceneObject*>& roots, const WriteNa
     }
     const Json scene{{"objects", std::move(objects)}};
     SceneText text;
-    text.json = scene.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    Print(scene, 0, text.json);
+    text.json += '\n';
     text.inexactReferences = writer.InexactCount();
     return text;
 }
