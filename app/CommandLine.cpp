@@ -106,6 +106,11 @@ const std::vector<OptionSpec>& Specs() {
              o.frames = n;
              return std::string{};
          }},
+        {"--data", "DIR", "data folder (default: the installed one, else the source data/)",
+         [](Options& o, std::string_view v) {
+             o.dataDir = v;
+             return std::string{};
+         }},
         {"--log", "FILE", "also append log lines to FILE",
          [](Options& o, std::string_view v) {
              o.logPath = v;

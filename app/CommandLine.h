@@ -16,6 +16,7 @@ struct Options {
     int height = 1170;
     std::string prefsPath;  ///< "" = the default location
     std::string logPath;
+    std::string dataDir;  ///< "" = the installed data folder, else the source tree's data/
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;  ///< the fixed real frame time of a headless run
     std::optional<double> seconds;

@@ -2,6 +2,7 @@
 // in a window or headless.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,31 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/GameData.h"
+
+namespace {
+
+// An installed keepdash finds its data in share/keepdash/data beside its bin folder; a build
+// that is not installed reads the source tree's data/ folder.
+std::string DefaultDataDir() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = program.parent_path().parent_path() / "share/keepdash/data";
+        if (std::filesystem::is_directory(installed, error)) {
+            return installed.string();
+        }
+    }
+    return KEEPDASH_DATA_DIR;
+}
+
+// Every library's components and data types; one line per library.
+void RegisterTypes(kd::ComponentRegistry& registry) {
+    kd::RegisterCoreComponents(registry);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -33,8 +59,20 @@ int main(int argc, char** argv) {
     for (const auto& [key, value] : options.presets) {
         store.SetInt(key, value);
     }
+    kd::ComponentRegistry registry;
+    RegisterTypes(registry);
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    kd::DataErrors errors;
+    const std::unique_ptr<kd::GameData> data = kd::GameData::Open(registry, dataDir, errors);
+    if (data == nullptr) {
+        std::fprintf(stderr, "keepdash: bad data in %s:\n%s", dataDir.c_str(),
+                     errors.Text().c_str());
+        return 1;
+    }
     kd::World world;
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    world.SetSceneSource(data.get());
+    world.LoadScene(0);
     return options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
 }

@@ -13,6 +13,7 @@
 
 namespace kd {
 
+class BoundsCheck;
 class SceneObject;
 class World;
 
@@ -32,6 +33,10 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     /// Lists the fields that data sets and copies carry (see Fields.h). Default: none.
     virtual void VisitFields(FieldVisitor& visitor) { (void)visitor; }
+    /// States the bounds between the fields (lists of one length, references that must be set).
+    /// Runs when a scene or template is loaded, after its fields are read; the loader reports
+    /// every bound that fails with the file and the field's place in it. Default: none.
+    virtual void CheckBounds(BoundsCheck& check) const { (void)check; }
     /// Whether this component takes per-frame and physics steps (only Behaviour does).
     virtual bool IsBehaviour() const { return false; }
 

@@ -1,0 +1,264 @@
+#include "platform/data/GameData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/data/FieldReading.h"
+#include "platform/data/FileReader.h"
+#include "platform/data/JsonSupport.h"
+#include "platform/data/TemplateLibrary.h"
+
+namespace kd {
+namespace {
+
+const std::string kManifest = "game.json";
+const std::string kTemplateFolder = "templates/";
+
+std::string Stem(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+const Json* Member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+struct GameData::Files {
+    struct File {
+        std::string path;  // inside the data folder
+        std::string name;  // of the scene or template
+        Json value;
+    };
+    Json manifest;
+    std::vector<File> scenes;
+    std::vector<File> templates;
+};
+
+DataFiles ReadDataFolder(const std::string& folder, DataErrors& errors) {
+    namespace fs = std::filesystem;
+    DataFiles files;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        errors.Add(folder, "", "no data folder here");
+        return files;
+    }
+    fs::recursive_directory_iterator it(folder, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error) || it->path().extension() != ".json") {
+            continue;
+        }
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            errors.Add(relative, "", "cannot be read");
+            continue;
+        }
+        files.emplace(relative, text.str());
+    }
+    if (error) {
+        errors.Add(folder, "", "cannot be read: " + error.message());
+    }
+    return files;
+}
+
+GameData::GameData(const ComponentRegistry& registry)
+    : registry_(registry), files_(std::make_unique<Files>()) {}
+
+GameData::~GameData() = default;
+
+std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, const DataFiles& files,
+                                         DataErrors& errors) {
+    std::unique_ptr<GameData> data(new GameData(registry));
+    DataErrors found;
+    // Objects are built only from files that all parse, so that one broken file does not show
+    // up again as a missing template in every scene.
+    if (data->ReadFiles(files, found)) {
+        data->MakeRunData(found);
+        data->templates_ = data->BuildTemplates(found);
+        for (int i = 0; i < data->SceneCount(); ++i) {
+            data->BuildObjects(i, *data->templates_, found);
+        }
+    }
+    errors.Append(found);
+    return found.Empty() ? std::move(data) : nullptr;
+}
+
+std::unique_ptr<GameData> GameData::Open(const ComponentRegistry& registry,
+                                         const std::string& folder, DataErrors& errors) {
+    const DataFiles files = ReadDataFolder(folder, errors);
+    return errors.Empty() ? Load(registry, files, errors) : nullptr;
+}
+
+bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {
+    const std::size_t before = errors.Count();
+    const auto manifest = files.find(kManifest);
+    if (manifest == files.end()) {
+        errors.Add(kManifest, "", "missing: the data folder needs a game.json listing the scenes");
+        return false;
+    }
+    Json& root = files_->manifest;
+    if (!ParseJson(kManifest, manifest->second, root, errors)) {
+        return false;
+    }
+    const Json* scenes = root.is_object() ? Member(root, "scenes") : nullptr;
+    if (scenes == nullptr || !scenes->is_array() || scenes->empty()) {
+        errors.Add(kManifest, scenes == nullptr ? "" : "/scenes",
+                   "game.json needs \"scenes\": a list of scene files, the boot scene first");
+        return false;
+    }
+    CheckKeys(root, {"scenes", "runData"}, kManifest, "", "game.json", errors);
+    for (std::size_t i = 0; i < scenes->size(); ++i) {
+        const Json& entry = (*scenes)[i];
+        const std::string where = ChildPath("/scenes", i);
+        const auto file = entry.is_string() ? files.find(entry.get<std::string>()) : files.end();
+        if (!entry.is_string()) {
+            errors.Add(kManifest, where,
+                       "expected the path of a scene file, found " + Describe(entry));
+        } else if (file == files.end()) {
+            errors.Add(kManifest, where,
+                       "no file " + Quoted(entry.get<std::string>()) + " in the data folder");
+        } else {
+            Files::File scene{file->first, Stem(file->first), nullptr};
+            for (const Files::File& other : files_->scenes) {
+                if (other.name == scene.name) {
+                    errors.Add(kManifest, where, "a second scene named " + Quoted(scene.name));
+                }
+            }
+            ParseJson(scene.path, file->second, scene.value, errors);
+            files_->scenes.push_back(std::move(scene));
+        }
+    }
+    for (const auto& [path, text] : files) {
+        if (!path.starts_with(kTemplateFolder) || !path.ends_with(".json")) {
+            continue;
+        }
+        Files::File entry{path, Stem(path), nullptr};
+        for (const Files::File& other : files_->templates) {
+            if (other.name == entry.name) {
+                errors.Add(path, "",
+                           "a second template named " + Quoted(entry.name) + " (the first is " +
+                               other.path + ")");
+            }
+        }
+        ParseJson(path, text, entry.value, errors);
+        files_->templates.push_back(std::move(entry));
+    }
+    return errors.Count() == before;
+}
+
+void GameData::MakeRunData(DataErrors& errors) {
+    const Json* list = Member(files_->manifest, "runData");
+    if (list == nullptr) {
+        return;
+    }
+    if (!list->is_array()) {
+        errors.Add(kManifest, "/runData",
+                   "expected a list of run-wide objects, found " + Describe(*list));
+        return;
+    }
+    struct Made {
+        DataObject* object;
+        const Json* fields;
+        std::string path;
+    };
+    std::vector<Made> made;
+    // All objects first, so that one may name another that comes later in the list.
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& entry = (*list)[i];
+        const std::string path = ChildPath("/runData", i);
+        const Json* name = entry.is_object() ? Member(entry, "name") : nullptr;
+        const Json* type = entry.is_object() ? Member(entry, "type") : nullptr;
+        if (name == nullptr || !name->is_string() || type == nullptr || !type->is_string()) {
+            errors.Add(kManifest, path,
+                       "expected a run-wide object, {\"name\": name, \"type\": type, \"fields\": "
+                       "{...}}, found " +
+                           Describe(entry));
+            continue;
+        }
+        CheckKeys(entry, {"name", "type", "fields"}, kManifest, path, "a run-wide object", errors);
+        const std::string& typeName = type->get_ref<const std::string&>();
+        auto object = registry_.CreateData(typeName);
+        if (object == nullptr) {
+            errors.Add(kManifest, ChildPath(path, "type"),
+                       "unknown run-wide type " + Quoted(typeName) +
+                           Suggestion(typeName, registry_.DataTypeNames()));
+            continue;
+        }
+        DataObject* added = runData_.Add(name->get<std::string>(), std::move(object));
+        if (added == nullptr) {
+            errors.Add(kManifest, ChildPath(path, "name"),
+                       "a second run-wide object named " + Quoted(name->get<std::string>()));
+            continue;
+        }
+        made.push_back(Made{added, Member(entry, "fields"), ChildPath(path, "fields")});
+    }
+    const ReadScope scope{kManifest, errors, registry_, nullptr, nullptr, &runData_};
+    for (const Made& entry : made) {
+        ReadFields(scope, entry.fields, entry.path, entry.object->TypeName(),
+                   [&entry](FieldVisitor& visitor) { entry.object->VisitFields(visitor); });
+    }
+}
+
+std::unique_ptr<TemplateLibrary> GameData::BuildTemplates(DataErrors& errors) const {
+    auto templates = std::make_unique<TemplateLibrary>(registry_, &runData_);
+    for (const Files::File& file : files_->templates) {
+        templates->Add(file.name, file.path, file.value);
+    }
+    templates->Build(errors);
+    return templates;
+}
+
+std::vector<std::unique_ptr<SceneObject>> GameData::BuildObjects(int index,
+                                                                 TemplateLibrary& templates,
+                                                                 DataErrors& errors) const {
+    const Files::File& scene = files_->scenes[static_cast<std::size_t>(index)];
+    FileReader reader(scene.path, errors, registry_, &templates, &runData_);
+    return reader.ReadScene(scene.value);
+}
+
+int GameData::SceneCount() const {
+    return static_cast<int>(files_->scenes.size());
+}
+
+std::string GameData::SceneName(int index) const {
+    return index >= 0 && index < SceneCount() ? files_->scenes[static_cast<std::size_t>(index)].name
+                                              : std::string();
+}
+
+void GameData::BuildScene(World& world, int index) {
+    if (index < 0 || index >= SceneCount()) {
+        LogLine("keepdash: no scene " + std::to_string(index) + " in the data");
+        return;
+    }
+    DataErrors errors;
+    auto templates = BuildTemplates(errors);
+    auto objects = BuildObjects(index, *templates, errors);
+    if (!errors.Empty()) {
+        LogLine("keepdash: scene " + Quoted(SceneName(index)) + " not loaded:\n" + errors.Text());
+        return;
+    }
+    // The old scene is gone already (World::LoadScene unloads first), so its templates may go.
+    templates_ = std::move(templates);
+    world.AddAll(std::move(objects));
+}
+
+const SceneObject* GameData::Template(std::string_view name) const {
+    return templates_ != nullptr ? templates_->Root(name) : nullptr;
+}
+
+SceneText GameData::Write(const std::vector<const SceneObject*>& roots) const {
+    WriteNames names;
+    names.templateName = [this](const SceneObject& root) {
+        return templates_ != nullptr ? templates_->NameOf(root) : std::string_view();
+    };
+    names.dataName = [this](const void* object) { return runData_.NameOf(object); };
+    return WriteScene(roots, names);
+}
+
+}  // namespace kd

@@ -1,0 +1,80 @@
+#pragma once
+// The game's data folder as the world's scene source.
+//
+//   game.json         the scene list (boot scene first) and the run-wide objects
+//   scenes/*.json     the scenes game.json lists; a scene's name is its file name without .json
+//   templates/*.json  one template each, named by its file name without .json
+//
+// Loading reads and checks everything at once: every file, every template and every scene is
+// built once and thrown away, so that a bad file is reported before the first frame, never in
+// play. Each later BuildScene makes the scene anew from its data, with fresh templates; the
+// run-wide objects are made once and kept for the whole run. docs/DATA.md describes the format.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/World.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/DataError.h"
+#include "platform/data/RunData.h"
+#include "platform/data/SceneWriter.h"
+
+namespace kd {
+
+class TemplateLibrary;
+
+/// File texts by path inside the data folder, with '/' between folders ("scenes/Boot.json").
+using DataFiles = std::map<std::string, std::string>;
+
+/// Every *.json file below `folder`. A missing folder or an unreadable file is reported.
+DataFiles ReadDataFolder(const std::string& folder, DataErrors& errors);
+
+class GameData final : public SceneSource {
+public:
+    /// Checks `files` and makes the run-wide objects. Null, with every problem in `errors`,
+    /// when anything is wrong. `registry` must outlive the result.
+    static std::unique_ptr<GameData> Load(const ComponentRegistry& registry, const DataFiles& files,
+                                          DataErrors& errors);
+    /// Load of ReadDataFolder(folder).
+    static std::unique_ptr<GameData> Open(const ComponentRegistry& registry,
+                                          const std::string& folder, DataErrors& errors);
+    ~GameData() override;
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    int SceneCount() const override;
+    /// The file name of scene `index` without .json; "" when out of range.
+    std::string SceneName(int index) const override;
+    /// Makes scene `index` anew from its data, with fresh templates (the previous ones go), and
+    /// adds it with World::AddAll, so every object exists before the first creation step. Data
+    /// that Load checked never fails here; should it fail, the problems are logged and nothing
+    /// is added.
+    void BuildScene(World& world, int index) override;
+
+    /// The run-wide objects: made by Load, kept until this is destroyed, untouched by scenes.
+    RunData& Run() { return runData_; }
+    const RunData& Run() const { return runData_; }
+    /// The template of the scene built last (or of Load's check), or null.
+    const SceneObject* Template(std::string_view name) const;
+    /// `roots` as scene data, naming this data's templates and run-wide objects.
+    SceneText Write(const std::vector<const SceneObject*>& roots) const;
+
+private:
+    struct Files;
+    explicit GameData(const ComponentRegistry& registry);
+    bool ReadFiles(const DataFiles& files, DataErrors& errors);
+    void MakeRunData(DataErrors& errors);
+    std::unique_ptr<TemplateLibrary> BuildTemplates(DataErrors& errors) const;
+    std::vector<std::unique_ptr<SceneObject>> BuildObjects(int index, TemplateLibrary& templates,
+                                                           DataErrors& errors) const;
+
+    const ComponentRegistry& registry_;
+    std::unique_ptr<Files> files_;
+    RunData runData_;
+    std::unique_ptr<TemplateLibrary> templates_;
+};
+
+}  // namespace kd

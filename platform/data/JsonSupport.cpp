@@ -1,0 +1,235 @@
+#include "platform/data/JsonSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace kd {
+namespace {
+
+std::string LineAndColumn(std::string_view text, std::size_t position) {
+    // nlohmann counts the byte it stopped at from 1.
+    const std::size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5:
+// syntax error while parsing ..."; the place is given separately, so only the last part stays.
+std::string SyntaxMessage(const std::string& raw) {
+    const std::size_t column = raw.find("column ");
+    const std::size_t colon = column == std::string::npos ? raw.find(": ") : raw.find(": ", column);
+    return colon == std::string::npos ? raw : raw.substr(colon + 2);
+}
+
+// Walks the text once before the DOM is built, for what the DOM parser does not report: a key
+// given twice in one object (the DOM would keep one silently) and nesting too deep to walk.
+class SyntaxCheck final : public nlohmann::json_sax<Json> {
+public:
+    SyntaxCheck(const std::string& file, std::string_view text, DataErrors& errors)
+        : file_(file), text_(text), errors_(errors) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& key) override {
+        Level& level = levels_.back();
+        if (!level.keys.insert(key).second) {
+            errors_.Add(file_, ChildPath(level.path, key), "duplicate key " + Quoted(key));
+            ok_ = false;
+        }
+        level.key = key;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        errors_.Add(file_, LineAndColumn(text_, position), SyntaxMessage(error.what()));
+        ok_ = false;
+        return false;
+    }
+
+    bool Ok() const { return ok_; }
+
+private:
+    struct Level {
+        bool object = false;
+        std::size_t next = 0;  // index of the next element of an array
+        std::string key;       // key of the member being read in an object
+        std::set<std::string> keys;
+        std::string path;
+    };
+
+    std::string PathOfNext() const {
+        if (levels_.empty()) {
+            return "";
+        }
+        const Level& level = levels_.back();
+        return level.object ? ChildPath(level.path, level.key) : ChildPath(level.path, level.next);
+    }
+
+    bool Value() {
+        if (!levels_.empty() && !levels_.back().object) {
+            ++levels_.back().next;
+        }
+        return true;
+    }
+
+    bool Open(bool object) {
+        if (levels_.size() >= kMaxJsonDepth) {
+            errors_.Add(file_, PathOfNext(),
+                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            ok_ = false;
+            return false;
+        }
+        Level level;
+        level.object = object;
+        level.path = PathOfNext();
+        levels_.push_back(std::move(level));
+        return true;
+    }
+
+    bool Close() {
+        levels_.pop_back();
+        return Value();
+    }
+
+    const std::string& file_;
+    std::string_view text_;
+    DataErrors& errors_;
+    std::vector<Level> levels_;
+    bool ok_ = true;
+};
+
+// Edits between two words, a swap of neighbours counting as one (optimal string alignment);
+// letter case does not count.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return std::tolower(static_cast<unsigned char>(a[i])) ==
+               std::tolower(static_cast<unsigned char>(b[j]));
+    };
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> d((a.size() + 1) * width);
+    const auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * width + j]; };
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        at(i, 0) = i;
+    }
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        at(0, j) = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                 at(i - 1, j - 1) + (same(i - 1, j - 1) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(i - 1, j - 2) && same(i - 2, j - 1)) {
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+            }
+        }
+    }
+    return at(a.size(), b.size());
+}
+
+}  // namespace
+
+bool ParseJson(const std::string& file, std::string_view text, Json& out, DataErrors& errors) {
+    out = nullptr;
+    SyntaxCheck check(file, text, errors);
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &check);
+    if (!parsed || !check.Ok()) {
+        return false;
+    }
+    out = Json::parse(text.begin(), text.end(), nullptr, false);
+    return !out.is_discarded();
+}
+
+std::string ChildPath(std::string_view path, std::string_view key) {
+    std::string child(path);
+    child += '/';
+    for (const char c : key) {
+        if (c == '~') {
+            child += "~0";
+        } else if (c == '/') {
+            child += "~1";
+        } else {
+            child += c;
+        }
+    }
+    return child;
+}
+
+std::string ChildPath(std::string_view path, std::size_t index) {
+    return std::string(path) + "/" + std::to_string(index);
+}
+
+std::string Describe(const Json& value) {
+    constexpr std::size_t kLongest = 40;
+    switch (value.type()) {
+        case Json::value_t::array:
+            return value.empty() ? "an empty list" : "a list of " + std::to_string(value.size());
+        case Json::value_t::object:
+            return "an object";
+        default: {
+            std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+            if (text.size() > kLongest) {
+                text = text.substr(0, kLongest) + "...";
+            }
+            return text;
+        }
+    }
+}
+
+std::string Suggestion(std::string_view word, const std::vector<std::string_view>& known) {
+    constexpr std::size_t kLongestWord = 64;  // longer ones are no misspelt names
+    const std::size_t allowed = std::max<std::size_t>(1, word.size() / 3);
+    std::string_view best;
+    std::size_t bestDistance = allowed + 1;
+    for (const std::string_view candidate : known) {
+        const std::size_t gap = candidate.size() > word.size() ? candidate.size() - word.size()
+                                                               : word.size() - candidate.size();
+        if (word.size() > kLongestWord || gap > allowed) {
+            continue;
+        }
+        const std::size_t distance = EditDistance(word, candidate);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best.empty() ? "" : " (did you mean " + Quoted(best) + "?)";
+}
+
+std::string Quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+void CheckKeys(const Json& object, const std::vector<std::string_view>& known,
+               const std::string& file, const std::string& path, std::string_view owner,
+               DataErrors& errors) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            errors.Add(file, ChildPath(path, key),
+                       "unknown key " + Quoted(key) + " in " + std::string(owner) +
+                           Suggestion(key, known));
+        }
+    }
+}
+
+}  // namespace kd
