@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameSetup.h"
 #include "app/QuitSignal.h"
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
-#include "platform/data/ComponentRegistry.h"
-#include "platform/data/GameData.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ std::string DefaultDataDir() {
         }
     }
     return KEEPDASH_DATA_DIR;
-}
-
-// Every library's components and data types; one line per library.
-void RegisterTypes(kd::ComponentRegistry& registry) {
-    kd::RegisterCoreComponents(registry);
 }
 
 }  // namespace
@@ -59,12 +53,10 @@ int main(int argc, char** argv) {
     for (const auto& [key, value] : options.presets) {
         store.SetInt(key, value);
     }
-    kd::ComponentRegistry registry;
-    RegisterTypes(registry);
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     kd::DataErrors errors;
-    const std::unique_ptr<kd::GameData> data = kd::GameData::Open(registry, dataDir, errors);
-    if (data == nullptr) {
+    const std::unique_ptr<kd::GameSetup> setup = kd::GameSetup::Open(dataDir, errors);
+    if (setup == nullptr) {
         std::fprintf(stderr, "keepdash: bad data in %s:\n%s", dataDir.c_str(),
                      errors.Text().c_str());
         return 1;
@@ -72,7 +64,7 @@ int main(int argc, char** argv) {
     kd::World world;
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    world.SetSceneSource(data.get());
+    setup->Prepare(world, store);
     world.LoadScene(0);
     return options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
 }

@@ -6,7 +6,9 @@
 
 namespace kd {
 
-void CannonBallController::OnActivate() { StartRoutine(Destroy()); }
+void CannonBallController::OnActivate() {
+    StartRoutine(Destroy());
+}
 
 Routine CannonBallController::Destroy() {
     co_await Wait(1.0);
@@ -23,6 +25,11 @@ void CannonBallController::Direct(const SceneObject& target) {
 void CannonBallController::OnFrame() {
     const float degrees = -1000.0f * GetWorld()->DeltaTime();
     Object().SetLocalRotation(Object().LocalRotation() * AngleAxis(degrees, kForward));
+}
+
+void CannonBallController::VisitFields(FieldVisitor& v) {
+    v("_power", _power);
+    v("rb", rb);
 }
 
 }  // namespace kd

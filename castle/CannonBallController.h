@@ -22,10 +22,7 @@ public:
     /// Spins the ball about its own front-to-back axis.
     void OnFrame() override;
 
-    void VisitFields(FieldVisitor& v) override {
-        v("_power", _power);
-        v("rb", rb);
-    }
+    void VisitFields(FieldVisitor& v) override;
 
     float _power = 1000.0f;
     Ref<RigidBody> rb;

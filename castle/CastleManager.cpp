@@ -63,7 +63,9 @@ void CastleManager::Load() {
     }
 }
 
-void CastleManager::Save() { SaveGame->_partValue = _partValue; }
+void CastleManager::Save() {
+    SaveGame->_partValue = _partValue;
+}
 
 void CastleManager::UpgradeCastle() {
     if (_partValue < static_cast<int>(Parts.size())) {
@@ -119,6 +121,13 @@ void CastleManager::OnTriggerEnter(Collider& other) {
 
 void RegisterCastleOperations() {
     Operations::Register<&CastleManager::UpgradeCastle>("UpgradeCastle");
+}
+
+void CastleManager::VisitFields(FieldVisitor& v) {
+    v("SaveGame", SaveGame);
+    v("Parts", Parts);
+    v("_partParticle", _partParticle);
+    v("_explosionPart", _explosionPart);
 }
 
 }  // namespace kd

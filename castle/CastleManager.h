@@ -31,12 +31,7 @@ public:
     void OnCreate() override;
     void OnTriggerEnter(Collider& other) override;
 
-    void VisitFields(FieldVisitor& v) override {
-        v("SaveGame", SaveGame);
-        v("Parts", Parts);
-        v("_partParticle", _partParticle);
-        v("_explosionPart", _explosionPart);
-    }
+    void VisitFields(FieldVisitor& v) override;
     void CheckBounds(BoundsCheck& check) const override;
 
     DataRef<SaveScript> SaveGame;

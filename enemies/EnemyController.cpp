@@ -1,8 +1,9 @@
 #include "enemies/EnemyController.h"
 
 #include "castle/ArrowController.h"
-#include "hero/HeroMovementController.h"
 #include "game/RunLog.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/RewardManager.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -10,7 +11,6 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "pickups/RewardManager.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd {

@@ -95,7 +95,9 @@ void GameManager::CheckBounds(BoundsCheck& check) const {
     check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
 }
 
-int GameManager::LevelValue() const { return GetWorld()->Preferences()->GetInt("LevelValue"); }
+int GameManager::LevelValue() const {
+    return GetWorld()->Preferences()->GetInt("LevelValue");
+}
 
 // ---- level flow ---------------------------------------------------------------------------
 
@@ -185,7 +187,9 @@ void GameManager::Save() {
     record.Save();
 }
 
-void GameManager::OnQuit() { Save(); }
+void GameManager::OnQuit() {
+    Save();
+}
 
 void GameManager::NextGame() {
     PreferenceStore& prefs = *GetWorld()->Preferences();
@@ -203,7 +207,9 @@ void GameManager::NextGame() {
     RestartGame();
 }
 
-void GameManager::RestartGame() { GetWorld()->RequestSceneLoad(GetWorld()->ActiveSceneIndex()); }
+void GameManager::RestartGame() {
+    GetWorld()->RequestSceneLoad(GetWorld()->ActiveSceneIndex());
+}
 
 void GameManager::Finished() {
     if (MaskDrop) {
@@ -261,8 +267,12 @@ void GameManager::UpdateShopVisibility() {
     SetActive(upCButton, !castleAtLimit && money >= _currentPricesC);
 }
 
-void GameManager::UpgradeOpen() { SetActive(upgradeTab, true); }
-void GameManager::UpgradeClose() { SetActive(upgradeTab, false); }
+void GameManager::UpgradeOpen() {
+    SetActive(upgradeTab, true);
+}
+void GameManager::UpgradeClose() {
+    SetActive(upgradeTab, false);
+}
 
 void GameManager::UpgradeButtonOpen() {
     const bool castleAffordable = !(_castle && _castle->maxUpgrade) && money >= _currentPricesC;
@@ -299,7 +309,10 @@ void GameManager::WPriceUp() {
     const int price = PricesW[_pricesWValue];
     ++_pricesWValue;
     _currentPricesW = PricesW[std::min<std::size_t>(_pricesWValue, PricesW.size() - 1)];
-    TraceEvent("purchase").Field("kind", "weapon").Field("price", price).Field("level", _pricesWValue);
+    TraceEvent("purchase")
+        .Field("kind", "weapon")
+        .Field("price", price)
+        .Field("level", _pricesWValue);
     AddMoney(-price, "weapon");
 }
 
@@ -308,14 +321,21 @@ void GameManager::CPriceUp() {
     const int price = PricesC[_pricesCValue];
     ++_pricesCValue;
     _currentPricesC = PricesC[std::min<std::size_t>(_pricesCValue, PricesC.size() - 1)];
-    TraceEvent("purchase").Field("kind", "castle").Field("price", price).Field("level", _pricesCValue);
+    TraceEvent("purchase")
+        .Field("kind", "castle")
+        .Field("price", price)
+        .Field("level", _pricesCValue);
     AddMoney(-price, "castle");
 }
 
 // ---- settings -------------------------------------------------------------------------------
 
-void GameManager::OpenSetting() { SetActive(_settingTab, true); }
-void GameManager::CloseSetting() { SetActive(_settingTab, false); }
+void GameManager::OpenSetting() {
+    SetActive(_settingTab, true);
+}
+void GameManager::CloseSetting() {
+    SetActive(_settingTab, false);
+}
 
 void GameManager::RControlOn() {
     SetActive(_rOnButton, false);

@@ -2,7 +2,31 @@
 
 #include "platform/Trace.h"
 
+#include <array>
+
 namespace kd {
+
+namespace {
+struct Counts {
+    std::array<int, kEnemyKinds> spawned{};
+    std::array<int, kEnemyKinds> killed{};
+};
+Counts counts;
+
+std::size_t Index(EnemyKind kind) {
+    return static_cast<std::size_t>(kind);
+}
+}  // namespace
+
+int RunLog::SpawnedCount(EnemyKind kind) {
+    return counts.spawned[Index(kind)];
+}
+int RunLog::KilledCount(EnemyKind kind) {
+    return counts.killed[Index(kind)];
+}
+void RunLog::Reset() {
+    counts = {};
+}
 
 std::string_view EnemyKindName(EnemyKind kind) {
     switch (kind) {
@@ -17,13 +41,16 @@ std::string_view EnemyKindName(EnemyKind kind) {
 }
 
 void RunLog::Spawned(EnemyKind kind, Vec3 position) {
-    ++counts_.spawned[Index(kind)];
+    ++counts.spawned[Index(kind)];
     TraceEvent("spawn").Field("kind", EnemyKindName(kind)).Field("position", position);
 }
 
 void RunLog::Died(EnemyKind kind, Vec3 position, std::string_view by) {
-    ++counts_.killed[Index(kind)];
-    TraceEvent("death").Field("kind", EnemyKindName(kind)).Field("position", position).Field("by", by);
+    ++counts.killed[Index(kind)];
+    TraceEvent("death")
+        .Field("kind", EnemyKindName(kind))
+        .Field("position", position)
+        .Field("by", by);
 }
 
 void RunLog::Dropped(int rewardType, Vec3 position) {

@@ -3,7 +3,6 @@
 // by kind. Game code reports here once per event; this is the one place that writes those
 // trace lines and keeps the counts.
 
-#include <array>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -25,18 +24,10 @@ public:
     /// A fallen enemy dropped a coin (`rewardType` 0) or a reward of that type.
     static void Dropped(int rewardType, Vec3 position);
 
-    static int SpawnedCount(EnemyKind kind) { return counts_.spawned[Index(kind)]; }
-    static int KilledCount(EnemyKind kind) { return counts_.killed[Index(kind)]; }
+    static int SpawnedCount(EnemyKind kind);
+    static int KilledCount(EnemyKind kind);
     /// Forgets the counts (a new run in the same process, as tests do).
-    static void Reset() { counts_ = {}; }
-
-private:
-    static std::size_t Index(EnemyKind kind) { return static_cast<std::size_t>(kind); }
-    struct Counts {
-        std::array<int, kEnemyKinds> spawned{};
-        std::array<int, kEnemyKinds> killed{};
-    };
-    static inline Counts counts_{};
+    static void Reset();
 };
 
 }  // namespace kd

@@ -4,6 +4,8 @@
 
 namespace kd {
 
-void SceneLoadManager::OnFirstFrame() { GetWorld()->RequestSceneLoad("Main Scene"); }
+void SceneLoadManager::OnFirstFrame() {
+    GetWorld()->RequestSceneLoad("Main Scene");
+}
 
 }  // namespace kd

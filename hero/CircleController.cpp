@@ -48,7 +48,9 @@ void CircleController::Scaling(float value, Color color) {
     StartRoutine(ColorChanging(color));
 }
 
-void CircleController::ColorChange(Color color) { StartRoutine(ColorChanging(color)); }
+void CircleController::ColorChange(Color color) {
+    StartRoutine(ColorChanging(color));
+}
 
 Routine CircleController::ScaleUpping(Vec3 scaleFirst, float value) {
     _upsScale = scaleFirst * value;
@@ -62,6 +64,10 @@ Routine CircleController::ColorChanging(Color color) {
     mesh->SetColor(color);
     co_await Wait(kChangeSeconds);
     mesh->SetColor(kWhite);
+}
+
+void CircleController::VisitFields(FieldVisitor& v) {
+    v("mesh", mesh);
 }
 
 }  // namespace kd

@@ -33,7 +33,7 @@ public:
     /// Sets the loss below the width limit, then shrinks.
     void OnFrame() override;
 
-    void VisitFields(FieldVisitor& v) override { v("mesh", mesh); }
+    void VisitFields(FieldVisitor& v) override;
 
     Ref<MeshRenderer> mesh;
 

@@ -1,7 +1,6 @@
 // The hero's combat side: hits, the kill streak and its slow motion, the turn at the field's
 // edge and the routine that wins the level after the mask pickup.
 
-
 #include "enemies/EnemyController.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"

@@ -63,7 +63,9 @@ void HeroMovementController::UpgradeWeapon() {
     }
 }
 
-void HeroMovementController::Save() { SaveGame->weaponValue = weaponValue; }
+void HeroMovementController::Save() {
+    SaveGame->weaponValue = weaponValue;
+}
 
 void HeroMovementController::MaskUpgrade() {
     SetActive(_currentMask, false);

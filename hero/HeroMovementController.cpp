@@ -8,7 +8,9 @@
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Label.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd {
@@ -91,7 +93,9 @@ void HeroMovementController::OnPhysicsStep() {
     }
 }
 
-SceneObject& HeroMovementController::Model() const { return _currentChar->Child(0); }
+SceneObject& HeroMovementController::Model() const {
+    return _currentChar->Child(0);
+}
 
 void HeroMovementController::FaceCamera() {
     SceneObject* canvas = _strikeCanvas.Get();
@@ -168,7 +172,9 @@ void HeroMovementController::ReverseControlOff() {
     SetAimPose(false);
 }
 
-void HeroMovementController::ClickButton() { StartRoutine(ClickingButton()); }
+void HeroMovementController::ClickButton() {
+    StartRoutine(ClickingButton());
+}
 
 Routine HeroMovementController::ClickingButton() {
     _buttonClick = true;

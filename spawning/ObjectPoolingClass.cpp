@@ -7,8 +7,8 @@
 
 namespace kd {
 
-ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& prefab, std::size_t expected)
-    : world_(world), prefab(prefab) {
+ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& templ, std::size_t expected)
+    : world_(world), prefab(templ) {
     objeHavuzu.reserve(expected);
 }
 

@@ -11,9 +11,9 @@ namespace kd {
 
 class ObjectPoolingClass {
 public:
-    /// An empty pool of copies of `prefab`, which must outlive the pool. The stack is reserved
+    /// An empty pool of copies of `templ`, which must outlive the pool. The stack is reserved
     /// for `expected` copies so that steady play does not grow it.
-    ObjectPoolingClass(World& world, const SceneObject& prefab, std::size_t expected = 32);
+    ObjectPoolingClass(World& world, const SceneObject& templ, std::size_t expected = 32);
 
     /// Makes `miktar` copies and gives each back, so each ends inactive on the stack. Each
     /// copy's creation step (and activation step, for an active template) runs first.

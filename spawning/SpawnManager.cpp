@@ -2,8 +2,8 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
-#include "platform/PreferenceStore.h"
 #include "game/RunLog.h"
+#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
@@ -12,8 +12,8 @@ namespace kd {
 
 void SpawnManager::VisitFields(FieldVisitor& v) {
     v("_spawnRefParent", _spawnRefParent);
-    static constexpr std::array<const char*, 8> kNames{
-        "prefab", "prefab1", "prefab2", "prefab3", "prefab4", "prefab5", "prefab6", "prefab7"};
+    static constexpr std::array<const char*, 8> kNames{"prefab",  "prefab1", "prefab2", "prefab3",
+                                                       "prefab4", "prefab5", "prefab6", "prefab7"};
     for (std::size_t i = 0; i < prefabs.size(); ++i) {
         v(kNames[i], prefabs[i]);
     }
@@ -99,9 +99,15 @@ SceneObject& SpawnManager::PlaceAtRandomSpawnPoint(Pool pool, EnemyKind kind) {
     return enemy;
 }
 
-void SpawnManager::AddEnemy() { PlaceAtRandomSpawnPoint(kSoldier, EnemyKind::Soldier); }
-void SpawnManager::AddEnemy1() { PlaceAtRandomSpawnPoint(kArcher, EnemyKind::Archer); }
-void SpawnManager::AddEnemy3() { PlaceAtRandomSpawnPoint(kTroll, EnemyKind::Troll); }
+void SpawnManager::AddEnemy() {
+    PlaceAtRandomSpawnPoint(kSoldier, EnemyKind::Soldier);
+}
+void SpawnManager::AddEnemy1() {
+    PlaceAtRandomSpawnPoint(kArcher, EnemyKind::Archer);
+}
+void SpawnManager::AddEnemy3() {
+    PlaceAtRandomSpawnPoint(kTroll, EnemyKind::Troll);
+}
 
 void SpawnManager::AddEnemy2(Vec3 konum, const SceneObject*) {
     SceneObject& arrow = PoolOf(kArrow).HavuzdanObjeCek();
@@ -154,13 +160,27 @@ Routine SpawnManager::Removing(SceneObject& obj, double t) {
 
 // ---- giving back ------------------------------------------------------------------------
 
-void SpawnManager::RemoveEnemy(SceneObject& obj) { PoolOf(kSoldier).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveEnemy1(SceneObject& obj) { PoolOf(kArcher).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveEnemy2(SceneObject& obj) { PoolOf(kArrow).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveEnemy3(SceneObject& obj) { PoolOf(kTroll).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveBolt(SceneObject& obj) { PoolOf(kBolt).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveBall(SceneObject& obj) { PoolOf(kBall).HavuzaObjeEkle(obj); }
-void SpawnManager::RemoveSlash(SceneObject& obj) { PoolOf(kSlash).HavuzaObjeEkle(obj); }
+void SpawnManager::RemoveEnemy(SceneObject& obj) {
+    PoolOf(kSoldier).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveEnemy1(SceneObject& obj) {
+    PoolOf(kArcher).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveEnemy2(SceneObject& obj) {
+    PoolOf(kArrow).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveEnemy3(SceneObject& obj) {
+    PoolOf(kTroll).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveBolt(SceneObject& obj) {
+    PoolOf(kBolt).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveBall(SceneObject& obj) {
+    PoolOf(kBall).HavuzaObjeEkle(obj);
+}
+void SpawnManager::RemoveSlash(SceneObject& obj) {
+    PoolOf(kSlash).HavuzaObjeEkle(obj);
+}
 
 void SpawnManager::RemoveCoin(SceneObject& obj) {
     if (auto* collider = obj.GetComponent<Collider>()) {

@@ -1,0 +1,44 @@
+#pragma once
+// Everything a world needs to run the game, shared by the program, its tests and benchmarks:
+// every library's types for the scene loader, the game's operations, the data folder, the
+// animation sets, the world's systems and the progress record bound to the store.
+
+#include <memory>
+#include <string>
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/DataError.h"
+#include "platform/data/GameData.h"
+
+namespace kd {
+
+class AnimationLibrary;
+class PreferenceStore;
+class World;
+
+class GameSetup {
+public:
+    /// Reads the data folder `dataDir` (scenes, templates, animations). Null with the problems
+    /// in `errors` when anything in it is bad.
+    static std::unique_ptr<GameSetup> Open(const std::string& dataDir, DataErrors& errors);
+
+    /// Prepares `world` to run the game on `store`: its systems, the store, the scene source,
+    /// and the progress record filled from the store, before the first scene is made (so the
+    /// castle and the hero start from the stored progress in the first scene too).
+    void Prepare(World& world, PreferenceStore& store) const;
+
+    /// The loaded data: scenes, templates, run-wide objects.
+    GameData& Data() const { return *data_; }
+
+private:
+    GameSetup() = default;
+
+    ComponentRegistry registry_;
+    std::shared_ptr<AnimationLibrary> animations_;
+    std::unique_ptr<GameData> data_;
+};
+
+/// Registers every platform and game type that data files may name.
+void RegisterAllTypes(ComponentRegistry& registry);
+
+}  // namespace kd
