@@ -88,7 +88,7 @@ const std::vector<OptionSpec>& Specs() {
              o.frameTime = dt;
              return std::string{};
          }},
-        {"--seconds", "T", "stop after T seconds of real time",
+        {"--seconds", "T", "stop after T seconds of real time (headless default: when won or lost)",
          [](Options& o, std::string_view v) {
              double t = 0.0;
              if (!ParseDouble(v, t) || !(t >= 0.0)) {
@@ -109,6 +109,21 @@ const std::vector<OptionSpec>& Specs() {
         {"--data", "DIR", "data folder (default: the installed one, else the source data/)",
          [](Options& o, std::string_view v) {
              o.dataDir = v;
+             return std::string{};
+         }},
+        {"--input", "FILE", "JSON script of pointer events and taps at real times (headless)",
+         [](Options& o, std::string_view v) {
+             o.inputPath = v;
+             return std::string{};
+         }},
+        {"--trace", "FILE", "write the run's events to FILE, one JSON object per line",
+         [](Options& o, std::string_view v) {
+             o.tracePath = v;
+             return std::string{};
+         }},
+        {"--report", "", "print one JSON object describing the run on stdout at exit",
+         [](Options& o, std::string_view) {
+             o.report = true;
              return std::string{};
          }},
         {"--log", "FILE", "also append log lines to FILE",

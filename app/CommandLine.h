@@ -22,6 +22,9 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::uint64_t> frames;
     std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order
+    std::string inputPath;                                      ///< "" = no input script
+    std::string tracePath;                                      ///< "" = no trace
+    bool report = false;  ///< print the run's report on stdout at exit
     // The window only:
     std::string screenshotDir;   ///< "" = the working directory
     std::string screenshotPath;  ///< "" = no picture of the last frame

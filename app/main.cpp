@@ -9,9 +9,11 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/QuitSignal.h"
+#include "app/RunReport.h"
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 
 namespace {
@@ -65,6 +67,16 @@ int main(int argc, char** argv) {
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     setup->Prepare(world, store);
+    if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
+        std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
+        return 1;
+    }
     world.LoadScene(0);
-    return options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
+    const int status =
+        options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
+    if (options.report) {
+        std::printf("%s\n", kd::ReportJson(world).c_str());
+    }
+    kd::Trace::Close();
+    return status;
 }

@@ -1,0 +1,45 @@
+#include "app/RunReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/GameManager.h"
+#include "game/RunLog.h"
+#include "hero/CircleController.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+
+namespace kd {
+
+std::string_view Outcome(const World&) {
+    const GameManager* game = GameManager::instance.Get();
+    if (game != nullptr && game->Win) {
+        return "won";
+    }
+    return game != nullptr && game->Lost ? "lost" : "running";
+}
+
+bool LevelEnded(const World& world) {
+    return Outcome(world) != "running";
+}
+
+std::string ReportJson(const World& world) {
+    nlohmann::ordered_json report;
+    report["outcome"] = Outcome(world);
+    report["level"] =
+        world.Preferences() != nullptr ? world.Preferences()->GetInt("LevelValue") : 0;
+    report["frames"] = world.FrameCount();
+    report["realSeconds"] = world.RealTime();
+    report["scaledSeconds"] = world.Time();
+    const GameManager* game = GameManager::instance.Get();
+    report["money"] = game != nullptr ? game->money : 0;
+    for (const EnemyKind kind : {EnemyKind::Soldier, EnemyKind::Archer, EnemyKind::Troll}) {
+        const std::string name(EnemyKindName(kind));
+        report["spawned"][name] = RunLog::SpawnedCount(kind);
+        report["killed"][name] = RunLog::KilledCount(kind);
+    }
+    const CircleController* circle = CircleController::instance.Get();
+    report["circleScale"] = circle != nullptr ? circle->Object().LocalScale().x : 0.0f;
+    return report.dump();
+}
+
+}  // namespace kd

@@ -1,0 +1,19 @@
+#pragma once
+// How a run stands, for headless runs and the --report line.
+
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+class World;
+
+/// "won" once the level is won, "lost" once it is lost, "running" otherwise.
+std::string_view Outcome(const World& world);
+/// True once the current level is won or lost.
+bool LevelEnded(const World& world);
+/// One JSON object: outcome, level, frames, real and scaled seconds, money, enemies spawned and
+/// killed by kind, and the attack circle's x scale.
+std::string ReportJson(const World& world);
+
+}  // namespace kd
