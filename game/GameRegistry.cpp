@@ -5,11 +5,13 @@
 #include "castle/CastleManager.h"
 #include "castle/CastlePartController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/MaskController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
+#include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "spawning/SpawnManager.h"
@@ -23,11 +25,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
+    registry.Register<MaskController>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
     registry.Register<CannonBallController>();
     registry.Register<SpawnManager>();
+    registry.Register<CoinManager>();
     registry.Register<RewardManager>();
 }
 
