@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/QuitSignal.h"
+#include "app/RunDriver.h"
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -16,15 +17,6 @@ namespace kd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Limits {
-    std::uint64_t frames = 0;  // 0: none
-    double seconds = 0.0;      // 0: none
-
-    bool Reached(std::uint64_t frame, double elapsed) const {
-        return (frames > 0 && frame >= frames) || (seconds > 0.0 && elapsed >= seconds);
-    }
-};
 
 // SDL falls back to its offscreen driver when there is no display; a player would get a
 // window nobody sees, so that needs asking for by name.
@@ -76,17 +68,23 @@ int RunWindowed(World& world, const Options& options) {
     ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
     world.SetScreenSize(window->DrawableSize());
 
-    const Limits limits{options.frames.value_or(0), options.seconds.value_or(0.0)};
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
+    const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);
+    if (driver == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    world.LoadScene(0);
+    Clock::time_point last = Clock::now();
     double frameSeconds = 1.0 / 60.0;  // the first frame has no measured length
-    for (std::uint64_t frame = 0; !limits.Reached(frame, world.RealTime()); ++frame) {
+    while (!driver->ShouldStop(world, false)) {
         const WindowEvents events = window->Poll(world.Input());
         if (events.quit || QuitRequested()) {
             break;
         }
         HandleEvents(events, world, *window, *renderer);
+        driver->BeforeFrame(world);
         world.Step(frameSeconds);
+        driver->AfterFrame(world);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
         const Clock::time_point now = Clock::now();

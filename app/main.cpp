@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    world.LoadScene(0);
     const int status =
         options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
     if (options.report) {
