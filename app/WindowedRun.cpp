@@ -6,7 +6,6 @@
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -71,9 +70,6 @@ int RunWindowed(World& world, const Options& options) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
-    // Both before any scene is built: renderers list themselves as they become live.
-    GraphicsScene::Install(world);
-    ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
     world.SetScreenSize(window->DrawableSize());
 
     const Limits limits{options.frames.value_or(0), options.seconds.value_or(0.0)};

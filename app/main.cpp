@@ -2,6 +2,7 @@
 // in a window or headless.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,23 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/fx/EffectsSystem.h"
+#include "platform/graphics/GraphicsScene.h"
+#include "platform/graphics/ScreenCapture.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+// The same services in both ways of running, so that a headless run plays the same game. All
+// before the first scene is built: renderers and widgets list themselves as they become live.
+void InstallServices(kd::World& world, const kd::Options& options) {
+    world.AddSystem(std::make_unique<kd::UiSystem>());
+    world.AddSystem(std::make_unique<kd::EffectsSystem>(options.seed));
+    kd::GraphicsScene::Install(world);
+    kd::ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,5 +54,6 @@ int main(int argc, char** argv) {
     kd::World world;
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    InstallServices(world, options);
     return options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
 }
