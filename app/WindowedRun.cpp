@@ -41,7 +41,7 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
     }
     if (events.screenshot) {
         const std::string path =
-            ScreenCapture::Of(&world)->Request(ScreenCapture::TimestampName(world.ScreenSize()));
+            ScreenCapture::Install(world).Request(ScreenCapture::TimestampName(world.ScreenSize()));
         LogLine("screen capture: " + path);
     }
 }
@@ -92,7 +92,7 @@ int RunWindowed(World& world, const Options& options) {
     }
     if (!options.screenshotPath.empty()) {
         // The presented buffer is gone after the swap: draw the final state once more.
-        ScreenCapture::Of(&world)->Request(options.screenshotPath);
+        ScreenCapture::Install(world).Request(options.screenshotPath);
         renderer->Draw(world, world.ScreenSize());
     }
     world.Quit();

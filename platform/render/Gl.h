@@ -30,6 +30,7 @@ public:
     Name& operator=(const Name&) = delete;
 
     GLuint Get() const { return id_; }
+    /// Frees the name now; the owner holds 0 after.
     void Reset() {
         if (id_ != 0) {
             Delete(id_);
@@ -41,6 +42,7 @@ private:
     GLuint id_ = 0;
 };
 
+/// The deleters behind the owners below.
 void DeleteBuffer(GLuint id);
 void DeleteVertexArray(GLuint id);
 void DeleteTexture(GLuint id);
@@ -51,6 +53,7 @@ using VertexArray = Name<DeleteVertexArray>;
 using Texture = Name<DeleteTexture>;
 using Program = Name<DeleteProgram>;
 
+/// A new, empty GL name of each kind.
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 Texture MakeTexture();
@@ -64,6 +67,7 @@ public:
     void Reserve(std::size_t bytes);
     /// Writes `bytes` at byte `offset` of the bound buffer (Reserve first).
     void Write(std::size_t offset, const void* data, std::size_t bytes);
+    /// The GL name; 0 before the first Reserve.
     GLuint Get() const { return buffer_.Get(); }
 
 private:

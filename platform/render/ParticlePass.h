@@ -17,6 +17,7 @@ class World;
 
 class ParticlePass {
 public:
+    /// Builds the shader and the quad; false (and `error`) when GL refuses them.
     bool Init(std::string& error);
     /// Draws the particles of `world`'s EffectsSystem (nothing without one) as `view` sees them.
     void Draw(const World& world, const CameraView& view, DrawStats& stats);
