@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/render/AllocationCount.h"
+#include "bench/presentation/CountingNew.h"
 #include "platform/graphics/DrawList.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/render/Gl.h"

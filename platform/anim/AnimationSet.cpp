@@ -469,7 +469,18 @@ Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
 }
 
 Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
-    return SampleCurve(curve, time, fallback, SlerpShortest);
+    return SampleCurve(curve, time, fallback, Blend);
+}
+
+// Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
+// its cost (no acos, no sin): it dominated the cost of a frame of animation.
+Quat Blend(Quat a, Quat b, float t) {
+    if (glm::dot(a, b) < 0.0f) {
+        b = -b;
+    }
+    const Quat mixed = a * (1.0f - t) + b * t;
+    const float length = glm::length(mixed);
+    return length > 0.0f ? mixed / length : b;
 }
 
 }  // namespace kd

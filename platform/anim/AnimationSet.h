@@ -23,7 +23,7 @@ struct Key {
     T value{};
 };
 
-/// Keys in time order; linear between keys (rotations the shortest way), held before the first
+/// Keys in time order; linear between keys (rotations by Blend), held before the first
 /// key and after the last.
 template <class T>
 using Curve = std::vector<Key<T>>;
@@ -106,7 +106,6 @@ public:
     const AnimationSet* FindSet(std::string_view name) const;
     /// The clip called `name`, or null.
     const Clip* FindClip(std::string_view name) const;
-    std::size_t SetCount() const { return sets_.size(); }
     std::size_t ClipCount() const { return clips_.size(); }
 
 private:
@@ -118,5 +117,7 @@ private:
 /// The value of `curve` at `time`; `fallback` when the curve is empty.
 Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback);
 Quat Sample(const Curve<Quat>& curve, float time, Quat fallback);
+/// From `a` (t = 0) to `b` (t = 1) the shortest way, for keys and cross-fades (a normalised lerp).
+Quat Blend(Quat a, Quat b, float t);
 
 }  // namespace kd

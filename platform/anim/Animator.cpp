@@ -29,14 +29,6 @@ void Animator::SetTrigger(std::string_view name) {
     }
 }
 
-void Animator::ResetTrigger(std::string_view name) {
-    const AnimationSet* set = Resolve();
-    const int index = set != nullptr ? set->TriggerIndex(name) : Transition::kNoTrigger;
-    if (index != Transition::kNoTrigger) {
-        playback_.triggers &= ~Bit(index);
-    }
-}
-
 bool Animator::IsTriggerSet(std::string_view name) const {
     const AnimationSet* set = playback_.set;
     const int index = set != nullptr ? set->TriggerIndex(name) : Transition::kNoTrigger;
@@ -211,7 +203,7 @@ void Animator::Advance(float deltaTime) {
             Pose& pose = p.pose[i];
             const Pose& fading = p.fadingPose[i];
             pose.position = fading.position + (pose.position - fading.position) * weight;
-            pose.rotation = SlerpShortest(fading.rotation, pose.rotation, weight);
+            pose.rotation = Blend(fading.rotation, pose.rotation, weight);
             pose.scale = fading.scale + (pose.scale - fading.scale) * weight;
         }
         if (weight >= 1.0f) {

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/UiSystem.h"
+
 #include <string>
 
 #include "platform/Log.h"
@@ -8,6 +10,14 @@
 #include "platform/World.h"
 
 namespace kd {
+
+void Button::OnActivate() {
+    UiSystem::PartChanged(*this);
+}
+
+void Button::OnDeactivate() {
+    UiSystem::PartChanged(*this);
+}
 
 int Button::Click() {
     int ran = 0;

@@ -23,6 +23,10 @@ public:
     /// are skipped with a log line. Returns how many ran.
     int Click();
 
+    /// Tell the UiSystem to list this part again (it may sit on a widget already laid out).
+    void OnActivate() override;
+    void OnDeactivate() override;
+
     void VisitFields(FieldVisitor& v) override {
         v("onClick", onClick);
         v("targets", targets);

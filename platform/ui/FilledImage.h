@@ -24,6 +24,10 @@ public:
     /// `fillMethod` as read: "vertical", "radial", anything else horizontal.
     FillMethod Method() const;
 
+    /// Tell the UiSystem to list this part again (it may sit on a widget already laid out).
+    void OnActivate() override;
+    void OnDeactivate() override;
+
     void VisitFields(FieldVisitor& v) override {
         v("color", color);
         v("fill", fill);

@@ -1,6 +1,16 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/UiSystem.h"
+
 namespace kd {
+
+void Label::OnActivate() {
+    UiSystem::PartChanged(*this);
+}
+
+void Label::OnDeactivate() {
+    UiSystem::PartChanged(*this);
+}
 
 TextAlign Label::Align() const {
     if (alignment == "left") {

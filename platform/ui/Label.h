@@ -20,6 +20,10 @@ public:
     /// `alignment` as read: "left", "right", anything else centres.
     TextAlign Align() const;
 
+    /// Tell the UiSystem to list this part again (it may sit on a widget already laid out).
+    void OnActivate() override;
+    void OnDeactivate() override;
+
     void VisitFields(FieldVisitor& v) override {
         v("text", text);
         v("fontSize", fontSize);

@@ -47,6 +47,12 @@ UiSystem::UiSystem() {
     worldItems_.reserve(64);
 }
 
+void UiSystem::PartChanged(const Component& part) {
+    if (UiSystem* ui = part.GetWorld()->FindSystem<UiSystem>()) {
+        ui->MarkDirty();
+    }
+}
+
 float UiSystem::ScreenScale(const World& world, float referenceWidth) {
     const float width = world.ScreenSize().x;
     return width > 0.0f && referenceWidth > 0.0f ? width / referenceWidth : 1.0f;

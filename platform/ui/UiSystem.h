@@ -84,6 +84,9 @@ public:
 
     /// A widget became live or stopped being live: the widget list is rebuilt before its next use.
     void MarkDirty() { dirty_ = true; }
+    /// Marks the UiSystem of `part`'s world, if any, dirty. For the widget components' own
+    /// activation and deactivation steps.
+    static void PartChanged(const Component& part);
 
 private:
     struct Entry {

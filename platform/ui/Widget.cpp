@@ -1,25 +1,15 @@
 #include "platform/ui/Widget.h"
 
-#include "platform/World.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kd {
-namespace {
-
-void TellUi(const Component& widget) {
-    if (UiSystem* ui = widget.GetWorld()->FindSystem<UiSystem>()) {
-        ui->MarkDirty();
-    }
-}
-
-}  // namespace
 
 void Widget::OnActivate() {
-    TellUi(*this);
+    UiSystem::PartChanged(*this);
 }
 
 void Widget::OnDeactivate() {
-    TellUi(*this);
+    UiSystem::PartChanged(*this);
 }
 
 }  // namespace kd

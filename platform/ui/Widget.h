@@ -73,8 +73,8 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 size{100.0f, 100.0f};  ///< reference pixels, added to the anchors' span
-    /// A drawn widget (label or image) with this set catches the pointer: a press on it goes to
-    /// the button on it or above it, and to no button below it.
+    /// A drawn widget (label, image or button) with this set catches the pointer: a press on it
+    /// goes to the button on it or above it, and to no button below it.
     bool raycastTarget = true;
 };
 
