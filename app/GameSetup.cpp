@@ -67,12 +67,12 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     return setup;
 }
 
-void GameSetup::Prepare(World& world, PreferenceStore& store) const {
+void GameSetup::Prepare(World& world, PreferenceStore& store, std::uint64_t seed) const {
     world.SetPreferences(&store);
     world.AddSystem(std::make_unique<UiSystem>());
     world.AddSystem(std::make_unique<PhysicsWorld>());
     world.AddSystem(std::make_unique<AnimationSystem>(animations_));
-    world.AddSystem(std::make_unique<EffectsSystem>());
+    world.AddSystem(std::make_unique<EffectsSystem>(seed));
     world.SetSceneSource(data_.get());
     for (const std::string_view name : data_->Run().Names()) {
         if (auto* progress = data_->Run().Find<SaveScript>(name)) {

@@ -7,7 +7,6 @@
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -34,7 +33,7 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
     }
     if (events.screenshot) {
         const std::string path =
-            ScreenCapture::Of(&world)->Request(ScreenCapture::TimestampName(world.ScreenSize()));
+            ScreenCapture::Install(world).Request(ScreenCapture::TimestampName(world.ScreenSize()));
         LogLine("screen capture: " + path);
     }
 }
@@ -63,9 +62,6 @@ int RunWindowed(World& world, const Options& options) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
-    // Both before any scene is built: renderers list themselves as they become live.
-    GraphicsScene::Install(world);
-    ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
     world.SetScreenSize(window->DrawableSize());
 
     const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);
@@ -94,7 +90,7 @@ int RunWindowed(World& world, const Options& options) {
     }
     if (!options.screenshotPath.empty()) {
         // The presented buffer is gone after the swap: draw the final state once more.
-        ScreenCapture::Of(&world)->Request(options.screenshotPath);
+        ScreenCapture::Install(world).Request(options.screenshotPath);
         renderer->Draw(world, world.ScreenSize());
     }
     world.Quit();

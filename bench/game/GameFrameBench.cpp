@@ -34,7 +34,7 @@ struct Field {
             std::fprintf(stderr, "%s", errors.Text().c_str());
             std::abort();
         }
-        setup->Prepare(world, store);
+        setup->Prepare(world, store, 1);
         world.LoadScene(0);
         while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
             world.Step(kFrame);
