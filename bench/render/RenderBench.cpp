@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/presentation/CountingNew.h"
+#include "bench/CountingAllocator.h"
 #include "platform/graphics/DrawList.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/render/Gl.h"
@@ -69,12 +69,12 @@ void BM_FieldFrame(benchmark::State& state) {
         glFinish();
     };
     frame();  // the first frame sizes the buffers
-    const long before = AllocationCount();
+    const long before = static_cast<long>(bench::HeapAllocations());
     for (auto _ : state) {
         frame();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(state.iterations());
     const DrawStats& stats = display.renderer->LastStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);
