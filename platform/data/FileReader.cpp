@@ -135,7 +135,14 @@ void FileReader::ReadChildren(SceneObject& object, const Json& value, const std:
 }
 
 void FileReader::Finish(const std::vector<SceneObject*>& roots) {
+    std::unordered_map<std::string_view, std::pair<SceneObject*, int>> byName;
+    for (SceneObject* root : roots) {
+        auto& [first, count] = byName.try_emplace(root->Name(), root, 0).first->second;
+        (void)first;
+        ++count;
+    }
     scope_.roots = &roots;
+    scope_.rootsByName = &byName;
     for (const Pending& pending : pending_) {
         Component& component = *pending.component;
         ReadFields(scope_, pending.fields, ChildPath(pending.path, "fields"), component.TypeName(),
@@ -147,6 +154,7 @@ void FileReader::Finish(const std::vector<SceneObject*>& roots) {
     }
     pending_.clear();
     scope_.roots = nullptr;
+    scope_.rootsByName = nullptr;
 }
 
 // ---- pieces of an object entry ----------------------------------------------------------
