@@ -286,12 +286,15 @@ SceneObject* ValueReader::ResolveObject(std::string* component) {
         }
         return ResolvePath(object->get_ref<const std::string&>(), ChildPath(path_, "object"));
     }
-    const std::string where = ChildPath(path_, "template");
-    if (!named->is_string()) {
-        scope_.Error(where, "expected a template name, found " + Describe(*named));
+    return ResolveTemplate(*named, ChildPath(path_, "template"));
+}
+
+SceneObject* ValueReader::ResolveTemplate(const Json& named, const std::string& where) const {
+    if (!named.is_string()) {
+        scope_.Error(where, "expected a template name, found " + Describe(named));
         return nullptr;
     }
-    const std::string& name = named->get_ref<const std::string&>();
+    const std::string& name = named.get_ref<const std::string&>();
     SceneObject* root = scope_.templates != nullptr ? scope_.templates->Root(name) : nullptr;
     if (root == nullptr) {
         scope_.Error(where,

@@ -60,6 +60,7 @@ private:
     /// The object a reference names; null (reported) when it names nothing. `component` gets the
     /// "component" member's text, when the form allows one.
     SceneObject* ResolveObject(std::string* component);
+    SceneObject* ResolveTemplate(const Json& named, const std::string& where) const;
     SceneObject* ResolvePath(std::string_view text, const std::string& path);
     void NoObject(const std::string& path, const std::string& walked, std::string_view name,
                   const SceneObject* parent) const;

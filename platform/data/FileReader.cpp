@@ -18,11 +18,6 @@ const std::vector<std::string_view> kCopyKeys{"template",  "name",       "tag", 
 const std::vector<std::string_view> kTransformKeys{"position", "rotation", "scale"};
 const std::vector<std::string_view> kComponentKeys{"type", "fields"};
 
-const Json* Member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 std::size_t CountObjects(const SceneObject& object) {
     std::size_t count = 1;
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
