@@ -49,6 +49,10 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
+    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
+    if (setup->data_ == nullptr) {
+        return nullptr;
+    }
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
     std::string error;
@@ -60,10 +64,6 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
         return nullptr;
     }
     setup->animations_ = std::move(animations);
-    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
-    if (setup->data_ == nullptr) {
-        return nullptr;
-    }
     return setup;
 }
 
