@@ -24,6 +24,9 @@ constexpr float kMinMass = 0.0001f;
 constexpr float kBoxMargin = 0.04f;
 constexpr btScalar kRotationTolerance = 1e-6f;
 constexpr int kReservedPairs = 4096;
+// A collider that code moves keeps a broadphase box this much larger than itself, so that the
+// broadphase is updated only when it leaves that box, not at every step of a march.
+constexpr btScalar kMovingPadding = 0.25f;
 
 // What a Bullet object stands for, kept in its user index 2 (its slot is user index 1).
 enum Owner : int { kColliderOwner = 1, kBodyOwner = 2 };
@@ -43,8 +46,22 @@ Quat FromBullet(const btQuaternion& q) {
     return Quat{q.w(), q.x(), q.y(), q.z()};
 }
 
+// The top of the scene has no transform of its own, so the world pose of a top-level object is
+// its local one; reading it directly spares a walk up the tree for every collider at every step.
+Vec3 WorldPosition(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.Position() : object.LocalPosition();
+}
+
+Quat WorldRotation(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.Rotation() : object.LocalRotation();
+}
+
+Vec3 WorldScale(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.LossyScale() : object.LocalScale();
+}
+
 btTransform PoseOf(const SceneObject& object) {
-    return btTransform(ToBullet(object.Rotation()), ToBullet(object.Position()));
+    return btTransform(ToBullet(WorldRotation(object)), ToBullet(WorldPosition(object)));
 }
 
 int LayerBit(int layer) {
@@ -190,6 +207,8 @@ struct ColliderSlot {
     ScaledShape built;
     btTransform local = btTransform::getIdentity();  // collider frame in its object's frame
     btTransform placedAt = btTransform::getIdentity();
+    btVector3 paddedMin{1, 1, 1};  // its broadphase box while it stands alone; empty at first
+    btVector3 paddedMax{0, 0, 0};
     std::uint32_t token = 0;  // 0: not simulated
     std::int32_t body = -1;   // the body whose shape holds it, when InBody
     Place place = Place::None;
@@ -291,6 +310,7 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodySlot& slot);
     void RemoveBody(BodySlot& slot, std::int32_t index);
     void CarryInColliders();
+    void UpdateBroadphaseBox(ColliderSlot& slot);
     void CarryInBodies(float step);
     void CarryInBody(BodySlot& slot, float step);
     void CarryInJoints();
@@ -517,6 +537,8 @@ void PhysicsWorld::Impl::AddAlone(ColliderSlot& slot) {
     slot.placedAt = PoseOf(collider.Object()) * slot.local;
     object.setWorldTransform(slot.placedAt);
     dynamics.addCollisionObject(&object, LayerBit(slot.layer), slot.mask);
+    slot.paddedMin = btVector3(1, 1, 1);
+    slot.paddedMax = btVector3(0, 0, 0);
     slot.place = Place::Alone;
 }
 
@@ -532,7 +554,7 @@ void PhysicsWorld::Impl::LeavePlace(ColliderSlot& slot) {
 
 bool PhysicsWorld::Impl::ResizeShape(ColliderSlot& slot) {
     const SceneObject& object = slot.collider->Object();
-    const Vec3 scale = object.LossyScale();
+    const Vec3 scale = WorldScale(object);
     const ScaledShape shape = Clamped(slot.collider->Scaled(scale));
     const btTransform local(AxisTurn(shape), ToBullet(slot.collider->center * scale));
     bool changed = false;
@@ -582,8 +604,8 @@ void PhysicsWorld::Impl::Rebuild(BodySlot& slot, std::int32_t index) {
     slot.body.setInterpolationWorldTransform(pose);
     dynamics.addRigidBody(&slot.body, group, mask);
     slot.inWorld = true;
-    slot.lastPosition = object.Position();
-    slot.lastRotation = object.Rotation();
+    slot.lastPosition = WorldPosition(object);
+    slot.lastRotation = WorldRotation(object);
 }
 
 void PhysicsWorld::Impl::CollectSolids(BodySlot& slot, std::int32_t index) {
@@ -673,9 +695,25 @@ void PhysicsWorld::Impl::CarryInColliders() {
         if (resized || !(pose == slot->placedAt)) {
             slot->placedAt = pose;
             slot->object.setWorldTransform(pose);
-            dynamics.updateSingleAabb(&slot->object);
+            UpdateBroadphaseBox(*slot);
         }
     }
+}
+
+void PhysicsWorld::Impl::UpdateBroadphaseBox(ColliderSlot& slot) {
+    btVector3 min;
+    btVector3 max;
+    slot.shape.Get()->getAabb(slot.placedAt, min, max);
+    const btVector3& padMin = slot.paddedMin;
+    const btVector3& padMax = slot.paddedMax;
+    if (!(padMin.x() <= min.x() && padMin.y() <= min.y() && padMin.z() <= min.z() &&
+          max.x() <= padMax.x() && max.y() <= padMax.y() && max.z() <= padMax.z())) {
+        const btVector3 padding(kMovingPadding, kMovingPadding, kMovingPadding);
+        slot.paddedMin = min - padding;
+        slot.paddedMax = max + padding;
+    }
+    broadphase.setAabb(slot.object.getBroadphaseHandle(), slot.paddedMin, slot.paddedMax,
+                       &dispatcher);
 }
 
 void PhysicsWorld::Impl::CarryInBodies(float step) {
@@ -710,8 +748,8 @@ void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
     body.setAngularFactor(turnable);
 
     const SceneObject& object = component.Object();
-    const Vec3 position = object.Position();
-    const Quat rotation = object.Rotation();
+    const Vec3 position = WorldPosition(object);
+    const Quat rotation = WorldRotation(object);
     if (position != slot.lastPosition || rotation != slot.lastRotation ||
         !(oldOffset == slot.offset)) {
         // Code or a tween moved the object: a teleport that keeps the velocity.
@@ -778,7 +816,7 @@ void PhysicsWorld::Impl::MakeConstraint(JointSlot& slot, std::int32_t limb,
     slot.limb = limb;
     slot.connected = connected;
     slot.frameInLimb =
-        btTransform(btQuaternion::getIdentity(), ToBullet(joint.anchor * limbObject.LossyScale()));
+        btTransform(btQuaternion::getIdentity(), ToBullet(joint.anchor * WorldScale(limbObject)));
     const btTransform frameInWorld = PoseOf(limbObject) * slot.frameInLimb;
     btRigidBody& limbBody = bodies[limb]->body;
     const btTransform limbFrame = bodies[limb]->offset.inverse() * slot.frameInLimb;
@@ -886,8 +924,8 @@ void PhysicsWorld::Impl::CarryBack() {
     }
     for (const MovedBody& entry : moved) {
         BodySlot& slot = *bodies[entry.slot];
-        slot.lastPosition = slot.component->Object().Position();
-        slot.lastRotation = slot.component->Object().Rotation();
+        slot.lastPosition = WorldPosition(slot.component->Object());
+        slot.lastRotation = WorldRotation(slot.component->Object());
     }
 }
 
@@ -1043,6 +1081,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     for (const auto& slot : impl_->joints) {
         stats.joints += slot && slot->inWorld ? 1 : 0;
     }
+    stats.candidates = static_cast<std::size_t>(
+        impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
     stats.pairs = impl_->tracker.PairCount();
     stats.events = impl_->lastEventCount;
     return stats;
