@@ -850,9 +850,7 @@ void PhysicsWorld::Impl::AddConstraint(JointSlot& slot) {
     const btTransform connectedFrame =
         slot.connected >= 0 ? bodies[slot.connected]->offset.inverse() * slot.frameInConnected
                             : slot.frameInConnected;
-    if (slot.connected >= 0) {
-        slot.constraint->setFrames(connectedFrame, limbFrame);
-    }
+    slot.constraint->setFrames(connectedFrame, limbFrame);
     dynamics.addConstraint(slot.constraint.get(), !slot.component->enableCollision);
     slot.inWorld = true;
 }

@@ -175,6 +175,43 @@ TEST(Trigger, ColliderSwitchedOffByTheFirstOfTwoContactsGetsNoSecondEvent) {
               (Log{"bladeA+bladeB", "bladeB+bladeA", "soldier+bladeA", "bladeA+soldier"}));
 }
 
+TEST(Trigger, HandlersMayGiveBackAndMakeObjectsWhileEventsAreDelivered) {
+    PhysicsTestWorld scene;
+    SceneObject& hero = scene.Sphere("hero", Vec3{-5.0f, 0.0f, 0.0f}, 0.5f, true);
+    scene.Sphere("coin", Vec3{0.0f}, 0.2f, false);
+    SceneObject coinTemplate("coin2");
+    coinTemplate.AddComponent<Recorder>().log = &scene.log;
+    coinTemplate.AddComponent<SphereCollider>().radius = 0.2f;
+    hero.GetComponent<Recorder>()->onEnter = [&](Recorder&, Collider& other) {
+        if (other.Object().Name() == "coin") {
+            other.Object().SetActive(false);  // back to its pool, before it hears the hero
+            scene.world.Instantiate(coinTemplate, other.Object().Position(), IdentityRotation());
+        }
+    };
+    scene.Steps();
+    hero.SetPosition(Vec3{0.0f});
+    scene.Steps(2);
+    EXPECT_EQ(scene.log, (Log{"hero+coin", "hero+coin2", "coin2+hero"}));
+}
+
+TEST(Trigger, BodyMadeKinematicOnLandingStaysExactlyWhereItTouched) {
+    PhysicsTestWorld scene;
+    scene.physics.SetGravity(Vec3{0.0f, -9.81f, 0.0f});
+    scene.Box("ground", Vec3{0.0f, -0.5f, 0.0f}, Vec3{20.0f, 1.0f, 20.0f}, true);
+    SceneObject& mask = scene.Sphere("mask", Vec3{0.0f, 3.0f, 0.0f}, 0.3f, false);
+    RigidBody& body = PhysicsTestWorld::Body(mask);
+    body.SetVelocity(Vec3{2.0f, 0.0f, 0.0f});
+    Vec3 touched{0.0f};
+    mask.GetComponent<Recorder>()->onEnter = [&](Recorder&, Collider&) {
+        body.SetKinematic(true);
+        touched = mask.Position();
+    };
+    scene.Steps(80);
+    ASSERT_EQ(scene.log, (Log{"ground+mask", "mask+ground"}));
+    EXPECT_EQ(mask.Position(), touched);
+    EXPECT_LT(touched.y, 0.3f);
+}
+
 TEST(Trigger, ObjectWithTwoVolumesGetsAnEventForEach) {
     PhysicsTestWorld scene;
     SceneObject& hero = scene.Sphere("hero", Vec3{0.0f}, 0.5f, true);
@@ -282,6 +319,7 @@ TEST(Body, StaticAndKinematicSolidsGiveNoContactEvents) {
 
 struct JointCase {
     const char* name;
+    bool onTheWorld;  // no connected body: the limb hangs on the world
     Quat target;
     Quat expectedRelative;  // the limb's rotation relative to its connected body
 };
@@ -299,7 +337,9 @@ TEST_P(JointTest, DrivePullsTheLimbTowardTheTargetRelativeToItsStartPose) {
     arm.AddComponent<CapsuleCollider>().height = 1.0f;
     PhysicsTestWorld::Body(arm);
     auto& joint = arm.AddComponent<Joint>();
-    joint.connectedBody = torso.GetComponent<RigidBody>();
+    if (!row.onTheWorld) {
+        joint.connectedBody = torso.GetComponent<RigidBody>();
+    }
     joint.anchor = Vec3{0.0f, 0.5f, 0.0f};
     joint.spring = 200.0f;
     joint.damper = 10.0f;
@@ -315,10 +355,12 @@ TEST_P(JointTest, DrivePullsTheLimbTowardTheTargetRelativeToItsStartPose) {
 INSTANTIATE_TEST_SUITE_P(
     Drive, JointTest,
     ::testing::Values(
-        JointCase{"identity_holds_the_start_pose", IdentityRotation(), IdentityRotation()},
+        JointCase{"identity_holds_the_start_pose", false, IdentityRotation(), IdentityRotation()},
         // target = inverse(q) * s with s = identity, q = 90 degrees about y
-        JointCase{"follows_an_animated_limb", AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
-        JointCase{"two_axes", glm::inverse(AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)),
+        JointCase{"follows_an_animated_limb", false, AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
+        JointCase{"on_the_world", true, AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
+        JointCase{"two_axes", false,
+                  glm::inverse(AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)),
                   AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)}),
     CaseName<JointCase>);
 
