@@ -313,6 +313,10 @@ struct PhysicsWorld::Impl {
     void UpdateBroadphaseBox(ColliderSlot& slot);
     void CarryInBodies(float step);
     void CarryInBody(BodySlot& slot, float step);
+    bool RefreshKind(BodySlot& slot);
+    void CarryInPose(BodySlot& slot, bool offsetMoved);
+    void PrepareMotion(BodySlot& slot, float step);
+    static void Stop(BodySlot& slot);
     void CarryInJoints();
     void MakeConstraint(JointSlot& slot, std::int32_t limb, std::int32_t connected);
     void AddConstraint(JointSlot& slot);
@@ -658,8 +662,7 @@ void PhysicsWorld::Impl::ApplyMass(BodySlot& slot) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags((body.getCollisionFlags() & ~motionFlags) |
                                btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
+        Stop(slot);
         body.setUserIndex3(0);
     } else {
         btVector3 inertia(0, 0, 0);
@@ -679,6 +682,12 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot, std::int32_t index) {
     DropConstraintsOf(index, false);
     dynamics.removeRigidBody(&slot.body);
     slot.inWorld = false;
+}
+
+void PhysicsWorld::Impl::Stop(BodySlot& slot) {
+    slot.pendingForce = Vec3{0.0f};
+    slot.body.setLinearVelocity(btVector3(0, 0, 0));
+    slot.body.setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::Impl::CarryInColliders() {
@@ -725,8 +734,14 @@ void PhysicsWorld::Impl::CarryInBodies(float step) {
 }
 
 void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
+    const bool offsetMoved = RefreshKind(slot);
+    CarryInPose(slot, offsetMoved);
+    PrepareMotion(slot, step);
+    slot.beforeStep = slot.body.getWorldTransform();
+}
+
+bool PhysicsWorld::Impl::RefreshKind(BodySlot& slot) {
     const RigidBody& component = *slot.component;
-    btRigidBody& body = slot.body;
     const btTransform oldOffset = slot.offset;
     const bool reshaped = slot.shapeChanged;
     if (reshaped) {
@@ -738,30 +753,39 @@ void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
     }
     if (kinematicSwitched) {
         // Contacts found while the body was of the other kind are no longer the right ones.
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(slot.body.getBroadphaseHandle(),
                                                                   &dispatcher);
     }
+    return !(oldOffset == slot.offset);
+}
+
+void PhysicsWorld::Impl::CarryInPose(BodySlot& slot, bool offsetMoved) {
+    const SceneObject& object = slot.component->Object();
+    const Vec3 position = WorldPosition(object);
+    const Quat rotation = WorldRotation(object);
+    if (position == slot.lastPosition && rotation == slot.lastRotation && !offsetMoved) {
+        return;
+    }
+    // Code or a tween moved the object: a teleport that keeps the velocity.
+    const btTransform pose = PoseOf(object) * slot.offset;
+    slot.body.setWorldTransform(pose);
+    slot.body.setInterpolationWorldTransform(pose);
+    slot.lastPosition = position;
+    slot.lastRotation = rotation;
+}
+
+void PhysicsWorld::Impl::PrepareMotion(BodySlot& slot, float step) {
+    const RigidBody& component = *slot.component;
+    btRigidBody& body = slot.body;
     const bool pulled = component.useGravity && !slot.kinematic;
     body.setGravity(pulled ? ToBullet(gravity) : btVector3(0, 0, 0));
     const btVector3 turnable(component.freezeRotationX ? 0 : 1, component.freezeRotationY ? 0 : 1,
                              component.freezeRotationZ ? 0 : 1);
     body.setAngularFactor(turnable);
-
-    const SceneObject& object = component.Object();
-    const Vec3 position = WorldPosition(object);
-    const Quat rotation = WorldRotation(object);
-    if (position != slot.lastPosition || rotation != slot.lastRotation ||
-        !(oldOffset == slot.offset)) {
-        // Code or a tween moved the object: a teleport that keeps the velocity.
-        const btTransform pose = PoseOf(object) * slot.offset;
-        body.setWorldTransform(pose);
-        body.setInterpolationWorldTransform(pose);
-        slot.lastPosition = position;
-        slot.lastRotation = rotation;
-    }
     if (slot.kinematic) {
         slot.stepVelocity = Vec3{0.0f};
     } else {
+        // Drag first, then the forces: Bullet adds them in its solver, after this.
         const btScalar linear = 1 / (1 + std::max(component.drag, 0.0f) * step);
         const btScalar angular = 1 / (1 + std::max(component.angularDrag, 0.0f) * step);
         body.setLinearVelocity(body.getLinearVelocity() * linear);
@@ -772,7 +796,6 @@ void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
         slot.stepVelocity = FromBullet(body.getLinearVelocity());
     }
     slot.pendingForce = Vec3{0.0f};
-    slot.beforeStep = body.getWorldTransform();
 }
 
 void PhysicsWorld::Impl::CarryInJoints() {
@@ -1153,9 +1176,7 @@ void PhysicsWorld::Detach(RigidBody& body) {
     BodySlot& slot = *impl_->bodies[body.link_.slot];
     slot.live = false;
     slot.dirty = true;
-    slot.pendingForce = Vec3{0.0f};
-    slot.body.setLinearVelocity(btVector3(0, 0, 0));
-    slot.body.setAngularVelocity(btVector3(0, 0, 0));
+    Impl::Stop(slot);
     impl_->MarkCollidersDirty(body.Object());
 }
 
@@ -1177,10 +1198,7 @@ void PhysicsWorld::Release(RigidBody& body) {
 
 void PhysicsWorld::KinematicSwitched(RigidBody& body) {
     if (body.IsKinematic()) {
-        BodySlot& slot = *impl_->bodies[body.link_.slot];
-        slot.pendingForce = Vec3{0.0f};
-        slot.body.setLinearVelocity(btVector3(0, 0, 0));
-        slot.body.setAngularVelocity(btVector3(0, 0, 0));
+        Impl::Stop(*impl_->bodies[body.link_.slot]);
     }
 }
 
