@@ -1,4 +1,5 @@
-// One physics step with its events, on a field like the game's at several sizes: soldiers with
+// One physics step with its events (the physics world's share of a frame; frame_us is the
+// whole frame, marching included), on a field like the game's at several sizes: soldiers with
 // trigger volumes that code marches across the field (wrapping at its edges), static range
 // volumes they walk through, and dynamic coins resting on a ground plane. The field grows with
 // the count, so the density, and with it the work per body, stays the same.
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -58,9 +60,46 @@ public:
     }
 };
 
+// Brackets the physics world's step: the benchmark's time is that step alone, without the
+// marching code and the rest of the frame.
+struct PhysicsClock {
+    std::chrono::steady_clock::time_point started;
+    double seconds = 0.0;
+};
+
+class ClockStart final : public WorldSystem {
+public:
+    explicit ClockStart(PhysicsClock& clock) : clock_(clock) {}
+    void OnPhysicsStep(World&, float) override {
+        clock_.started = std::chrono::steady_clock::now();
+    }
+
+private:
+    PhysicsClock& clock_;
+};
+
+class ClockStop final : public WorldSystem {
+public:
+    explicit ClockStop(PhysicsClock& clock) : clock_(clock) {}
+    void OnPhysicsStep(World&, float) override {
+        clock_.seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clock_.started)
+                .count();
+    }
+
+private:
+    PhysicsClock& clock_;
+};
+
 struct Field {
+    Field() {
+        world.AddSystem(std::make_unique<ClockStart>(clock));
+        physics = &world.AddSystem(std::make_unique<PhysicsWorld>());
+        world.AddSystem(std::make_unique<ClockStop>(clock));
+    }
+    PhysicsClock clock;
     World world;
-    PhysicsWorld& physics = world.AddSystem(std::make_unique<PhysicsWorld>());
+    PhysicsWorld* physics = nullptr;
 };
 
 SceneObject& Place(World& world, Vec3 position) {
@@ -126,23 +165,35 @@ void BM_PhysicsStep(benchmark::State& state) {
     const std::uint64_t heapBefore = HeapAllocations();
     const std::uint64_t bulletBefore = PhysicsWorld::BulletHeapBlocks();
     const std::uint64_t heardBefore = EventCounter::heard;
+    const auto framesStarted = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        field.clock.seconds = 0.0;
         field.world.Step(kStep);
+        state.SetIterationTime(field.clock.seconds);
     }
+    const double frameSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStarted).count();
     // Read before the counters below allocate.
     const std::uint64_t heap = HeapAllocations() - heapBefore;
     const std::uint64_t bullet = PhysicsWorld::BulletHeapBlocks() - bulletBefore;
     const std::uint64_t heard = EventCounter::heard - heardBefore;
     const double steps = static_cast<double>(state.iterations());
     state.counters["bodies"] = soldiers + coins;
-    const PhysicsWorld::Stats stats = field.physics.GetStats();
+    const PhysicsWorld::Stats stats = field.physics->GetStats();
     state.counters["candidates"] = static_cast<double>(stats.candidates);
     state.counters["pairs"] = static_cast<double>(stats.pairs);
+    state.counters["frame_us"] = frameSeconds * 1e6 / steps;
     state.counters["heard/step"] = static_cast<double>(heard) / steps;
     state.counters["new/step"] = static_cast<double>(heap) / steps;
     state.counters["bullet_heap/step"] = static_cast<double>(bullet) / steps;
 }
-BENCHMARK(BM_PhysicsStep)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kd::bench

@@ -363,6 +363,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world) : owner(world) {
     dynamics.setGravity(ToBullet(gravity));
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    tracker.Reserve(kReservedPairs);
     events.reserve(kReservedPairs);
     moved.reserve(256);
 }
