@@ -235,6 +235,58 @@ TEST(Trigger, VolumeUnderAParentScaledToTwoGrowsWithIt) {
     EXPECT_EQ(scene.log, (Log{"range+enemy", "enemy+range"}));
 }
 
+struct ShapeCase {
+    const char* name;
+    int kind;    // 0 box, 1 sphere, 2 capsule
+    int axis;    // the capsule's direction
+    Vec3 scale;  // of the volume's object
+    Vec3 probe;  // where a small ball sits
+    bool overlaps;
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+// Box (1 x 2 x 3), sphere (radius 1) and capsule (radius 0.5, height 4), scaled by the object.
+TEST_P(ShapeTest, VolumeCoversWhatItsScaledShapeCovers) {
+    const ShapeCase& row = GetParam();
+    PhysicsTestWorld scene;
+    SceneObject& volume = scene.Object("V", Vec3{0.0f});
+    volume.SetLocalScale(row.scale);
+    Collider* collider = nullptr;
+    if (row.kind == 0) {
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.size = Vec3{1.0f, 2.0f, 3.0f};
+        collider = &box;
+    } else if (row.kind == 1) {
+        auto& sphere = volume.AddComponent<SphereCollider>();
+        sphere.radius = 1.0f;
+        collider = &sphere;
+    } else {
+        auto& capsule = volume.AddComponent<CapsuleCollider>();
+        capsule.height = 4.0f;
+        capsule.direction = row.axis;
+        collider = &capsule;
+    }
+    collider->isTrigger = true;
+    scene.Sphere("P", row.probe, 0.05f, false);
+    scene.Steps();
+    EXPECT_EQ(!scene.log.empty(), row.overlaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"box_inside_z", 0, 1, Vec3{1.0f}, {0.0f, 0.0f, 1.4f}, true},
+        ShapeCase{"box_outside_x", 0, 1, Vec3{1.0f}, {0.6f, 0.0f, 0.0f}, false},
+        ShapeCase{"box_scaled_x", 0, 1, Vec3{2.0f, 1.0f, 1.0f}, {0.9f, 0, 0}, true},
+        ShapeCase{
+            "sphere_takes_largest_scale", 1, 1, Vec3{1.0f, 3.0f, 1.0f}, {2.5f, 0.0f, 0.0f}, true},
+        ShapeCase{"capsule_along_x", 2, 0, Vec3{1.0f}, {1.8f, 0.0f, 0.0f}, true},
+        ShapeCase{"capsule_along_x_not_y", 2, 0, Vec3{1.0f}, {0.0f, 1.8f, 0.0f}, false},
+        ShapeCase{"capsule_along_z", 2, 2, Vec3{1.0f}, {0.0f, 0.0f, -1.8f}, true},
+        ShapeCase{"capsule_height_scales", 2, 1, Vec3{1.0f, 2.0f, 1.0f}, {0.0f, 3.5f, 0.0f}, true}),
+    CaseName<ShapeCase>);
+
 TEST(Trigger, CollidersOnLayersThatDoNotMeetReportNothing) {
     PhysicsTestWorld scene;
     SceneObject& castle = scene.Sphere("castle", Vec3{0.0f}, 2.0f, true);
