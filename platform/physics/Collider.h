@@ -58,7 +58,7 @@ public:
     /// A trigger volume reports overlaps and never pushes; a solid collider pushes and is
     /// pushed. Changing it restarts this collider's contacts, as switching it off and on does.
     bool isTrigger = false;
-    /// Collision layer, 0 to 31.
+    /// Collision layer, 0 to 31. A change of layer or mask restarts the contacts, too.
     int layer = 0;
     /// Layers this collider meets (bit i for layer i). Two colliders meet when each one's mask
     /// holds the other's layer; -1 meets every layer.

@@ -535,8 +535,6 @@ void PhysicsWorld::Impl::AddAlone(ColliderSlot& slot) {
     object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (slot.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     object.setUserIndex3(slot.trigger ? kTriggerFlag : 0);
-    object.setFriction(collider.friction);
-    object.setRestitution(collider.bounciness);
     // Never simulated; the filter, not the activation state, decides which pairs are tested.
     object.forceActivationState(ISLAND_SLEEPING);
     slot.placedAt = PoseOf(collider.Object()) * slot.local;
@@ -597,11 +595,6 @@ void PhysicsWorld::Impl::Rebuild(BodySlot& slot, std::int32_t index) {
     for (const std::int32_t solid : slot.solids) {
         group |= LayerBit(colliders[solid]->layer);
         mask |= colliders[solid]->mask;
-    }
-    if (!slot.solids.empty()) {
-        const Collider& first = *colliders[slot.solids.front()]->collider;
-        slot.body.setFriction(first.friction);
-        slot.body.setRestitution(first.bounciness);
     }
     const SceneObject& object = slot.component->Object();
     const btTransform pose = PoseOf(object) * slot.offset;
@@ -697,6 +690,8 @@ void PhysicsWorld::Impl::CarryInColliders() {
             continue;
         }
         const bool resized = ResizeShape(*slot);
+        slot->object.setFriction(slot->collider->friction);
+        slot->object.setRestitution(slot->collider->bounciness);
         if (slot->place == Place::InBody) {
             bodies[slot->body]->shapeChanged |= resized;
             continue;
@@ -783,6 +778,11 @@ void PhysicsWorld::Impl::PrepareMotion(BodySlot& slot, float step) {
     const btVector3 turnable(component.freezeRotationX ? 0 : 1, component.freezeRotationY ? 0 : 1,
                              component.freezeRotationZ ? 0 : 1);
     body.setAngularFactor(turnable);
+    if (!slot.solids.empty()) {
+        const btCollisionObject& first = colliders[slot.solids.front()]->object;
+        body.setFriction(first.getFriction());
+        body.setRestitution(first.getRestitution());
+    }
     if (slot.kinematic) {
         slot.stepVelocity = Vec3{0.0f};
     } else {
