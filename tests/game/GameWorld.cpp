@@ -322,19 +322,24 @@ void GameWorld::StepFor(double seconds, double frame) {
     }
 }
 
-EnemyController& GameWorld::Soldier(Vec3 at) {
+SceneObject& GameWorld::Placed(std::string_view tag, const std::function<void()>& place) {
     std::vector<SceneObject*> before;
-    world.FindWithTag("Enemy0", before);
-    SpawnManager::instance->AddEnemy();
+    world.FindWithTag(tag, before);
+    place();
     std::vector<SceneObject*> after;
-    world.FindWithTag("Enemy0", after);
-    for (SceneObject* soldier : after) {
-        if (std::find(before.begin(), before.end(), soldier) == before.end()) {
-            soldier->SetPosition(at);
-            return *soldier->GetComponent<EnemyController>();
+    world.FindWithTag(tag, after);
+    for (SceneObject* object : after) {
+        if (std::find(before.begin(), before.end(), object) == before.end()) {
+            return *object;
         }
     }
-    throw std::logic_error("the spawner placed no soldier");
+    throw std::logic_error("nothing new carries the tag " + std::string(tag));
+}
+
+EnemyController& GameWorld::Soldier(Vec3 at) {
+    SceneObject& soldier = Placed("Enemy0", [] { SpawnManager::instance->AddEnemy(); });
+    soldier.SetPosition(at);
+    return *soldier.GetComponent<EnemyController>();
 }
 
 bool GameWorld::Logged(std::string_view part) const {

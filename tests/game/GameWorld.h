@@ -90,6 +90,8 @@ public:
     void Step(int frames = 1, double frame = kFrame);
     /// Steps until `seconds` of scaled time have passed.
     void StepFor(double seconds, double frame = kFrame);
+    /// The object carrying `tag` that `place` made live (taken from a pool or made new).
+    SceneObject& Placed(std::string_view tag, const std::function<void()>& place);
     /// A fresh soldier from the pool, placed at `at` (between frames).
     EnemyController& Soldier(Vec3 at);
 
