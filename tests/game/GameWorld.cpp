@@ -53,6 +53,7 @@ ParticleSystem& CountingEffect(SceneObject& object) {
     auto& effect = object.AddComponent<ParticleSystem>();
     effect.burstCount = 1;
     effect.lifetime = {100.0f, 100.0f};
+    effect.maxParticles = 100;
     return effect;
 }
 
