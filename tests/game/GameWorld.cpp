@@ -273,7 +273,8 @@ CastleManager& GameWorld::AddCastle(int parts) {
 HeroMovementController& GameWorld::AddHero() {
     auto& camera = Object("Camera", "", {0.0f, 20.0f, -13.0f}).AddComponent<Camera>();
     SceneObject& root = Object("Hero", "Hero", {0.0f, 1.0f, -8.0f});
-    root.AddComponent<RigidBody>();
+    auto& body = root.AddComponent<RigidBody>();
+    body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
     root.AddComponent<SphereCollider>().radius = 0.5f;
     TriggerVolume<SphereCollider>(root).radius = 0.8f;
     auto& hero = root.AddComponent<HeroMovementController>();
@@ -350,6 +351,15 @@ bool GameWorld::Logged(std::string_view part) const {
         }
     }
     return false;
+}
+
+int GameWorld::LiveNamed(std::string_view name) const {
+    int count = 0;
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        const SceneObject& root = world.RootAt(i);
+        count += root.IsLive() && root.Name() == name ? 1 : 0;
+    }
+    return count;
 }
 
 int GameWorld::LiveWithTag(std::string_view tag) const {

@@ -97,6 +97,8 @@ public:
 
     /// True when a log line containing `part` was written.
     bool Logged(std::string_view part) const;
+    /// Live top-level objects called `name`.
+    int LiveNamed(std::string_view name) const;
     /// Live objects carrying `tag`.
     int LiveWithTag(std::string_view tag) const;
 
