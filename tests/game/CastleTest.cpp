@@ -67,6 +67,7 @@ class CastleHitTest : public CastleFieldTest, public ::testing::WithParamInterfa
 // arrow back in its pool at once. A defender's arrow passes untouched.
 TEST_P(CastleHitTest, TurnsWhatEntersIntoHitsOnTheRing) {
     const HitCase& row = GetParam();
+    const int drops = w.LiveWithTag("Coin") + w.LiveWithTag("Reward");
     SceneObject& visitor = Send(row.visitor);
     const ParticleSystem& explosion = *castle->_explosionPart;
     const SceneObject& ring = circle->Object();
@@ -86,6 +87,7 @@ TEST_P(CastleHitTest, TurnsWhatEntersIntoHitsOnTheRing) {
     EXPECT_NEAR(ring.LocalScale().x, before * row.ring, hit ? 0.04f : 0.3f);
     EXPECT_EQ(explosion.ParticleCount(), hit ? 1u : 0u) << "one hit per visitor";
     EXPECT_EQ(RunLog::KilledCount(EnemyKind::Soldier), row.dies ? 1 : 0);
+    EXPECT_EQ(w.LiveWithTag("Coin") + w.LiveWithTag("Reward") - drops, row.dies ? 1 : 0);
     if (row.visitor == Visitor::Troll || row.visitor == Visitor::DefenderArrow) {
         EXPECT_TRUE(visitor.ActiveSelf());
     }

@@ -101,7 +101,10 @@ SceneObject& GameWorld::Object(std::string name, std::string tag, Vec3 position)
 }
 
 void GameWorld::Start() {
-    record.Load();
+    if (!runBegun_) {
+        record.Load();
+        runBegun_ = true;
+    }
     if (game_ != nullptr) {
         game_->_hero = hero_;
         game_->_castle = castle_;

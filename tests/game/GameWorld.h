@@ -68,7 +68,8 @@ public:
     SceneObject& Template(std::string name, std::string tag = {});
     /// An object that enters the world at Start().
     SceneObject& Object(std::string name, std::string tag = {}, Vec3 position = Vec3{0.0f});
-    /// Fills the record from the store (as the program does when a run begins), links the kits
+    /// Fills the record from the store the first time (as the program does when a run
+    /// begins; later scenes find the record as the last one left it), links the kits
     /// to each other and puts every gathered object into the world.
     void Start();
     /// Makes `build` the one scene of the world and loads it; restarts rebuild it the same way.
@@ -125,6 +126,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> pending_;
     std::function<void(GameWorld&)> build_;
+    bool runBegun_ = false;
     SpawnManager* spawner_ = nullptr;
     GameManager* game_ = nullptr;
     CastleManager* castle_ = nullptr;

@@ -262,7 +262,8 @@ TEST_F(HeroTest, CountsTheStreakAndSlowsTimeAtTheThirdHit) {
 }
 
 // A slow motion of t = 1 s holds the time scale at 0.2 (physics step to match) for 1 s of
-// scaled time, then normal speed; another 1 s later the streak is over, hits or not.
+// scaled time, then normal speed; another 1 s later the streak is over, hits or not. A hit
+// during it starts no second one, which would cut short the one after.
 TEST_F(HeroTest, HoldsTheSlowMotionForItsScaledTimeThenEndsTheStreak) {
     Begin();
     for (int hit = 0; hit < 3; ++hit) {
@@ -270,17 +271,20 @@ TEST_F(HeroTest, HoldsTheSlowMotionForItsScaledTimeThenEndsTheStreak) {
     }
     const double started = w.world.Time();
     ASSERT_FLOAT_EQ(w.world.TimeScale(), 0.2f);
-    w.StepFor(1.0 - 1.5 * 0.2 * kFrame);
+    w.StepFor(0.1);
+    HitOnce();
+    w.StepFor(started + 1.0 - 1.5 * 0.2 * kFrame - w.world.Time());
     EXPECT_FLOAT_EQ(w.world.TimeScale(), 0.2f);
     EXPECT_NEAR(w.world.PhysicsStep(), 0.004f, 1e-7f);
-    HitOnce();  // during the slow motion: no second one
     w.Step(2);
     EXPECT_FLOAT_EQ(w.world.TimeScale(), 1.0f);
     EXPECT_FLOAT_EQ(w.world.PhysicsStep(), 0.02f);
-    EXPECT_NEAR(w.world.Time() - started, 1.0, 0.05);
+    w.StepFor(0.05);
     HitOnce();
     EXPECT_EQ(hero->_killStreak, 5);
     EXPECT_FLOAT_EQ(w.world.TimeScale(), 0.2f) << "a new slow motion once the last has ended";
+    w.StepFor(0.4);
+    EXPECT_FLOAT_EQ(w.world.TimeScale(), 0.2f);
     w.StepFor(started + 2.0 - w.world.Time());
     EXPECT_EQ(hero->_killStreak, 0);
 }
