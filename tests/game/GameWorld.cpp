@@ -6,6 +6,7 @@
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
 #include "castle/CastlePartController.h"
+#include "game/GameRegistry.h"
 #include "game/RunLog.h"
 #include "pickups/RewardManager.h"
 #include "platform/Camera.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kd::test {
 
@@ -69,6 +71,8 @@ GameWorld::GameWorld() : physics(world.AddSystem(std::make_unique<PhysicsWorld>(
     physics.SetGravity(Vec3{0.0f});
     world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));
     world.AddSystem(std::make_unique<EffectsSystem>());
+    world.AddSystem(std::make_unique<UiSystem>());
+    RegisterGameOperations();
     world.SetPreferences(&prefs);
     record.Bind(prefs);
     RunLog::Reset();

@@ -9,7 +9,10 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FilledImage.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
 #include "tests/game/GameWorld.h"
 
 namespace kd::test {
@@ -193,6 +196,23 @@ TEST_F(HeroTest, AButtonLocksTheThrowForPointTwoSeconds) {
     w.StepFor(0.1);
     Throw({100.0f, 100.0f}, {100.0f, 300.0f});
     ExpectNear(Body().Velocity(), {0.0f, 0.0f, 8.0f});
+}
+
+// The release that presses an on-screen button runs the button's operations first, in the
+// input phase, so the button's ClickButton keeps that release from throwing the hero.
+TEST_F(HeroTest, AReleaseOnAButtonOpensItsScreenWithoutAThrow) {
+    Begin();
+    SceneObject& object = w.world.CreateObject("SettingsButton");
+    Widget& widget = object.AddComponent<Widget>();
+    widget.anchorMin = widget.anchorMax = widget.pivot = Vec2(0.5f);
+    widget.size = {200.0f, 100.0f};
+    object.AddComponent<FilledImage>();
+    object.AddComponent<Button>().onClick = {"HeroMovementController.ClickButton",
+                                             "GameManager.OpenSetting"};
+    const Vec2 centre = w.world.ScreenSize() * 0.5f;
+    Throw(centre, centre + Vec2{20.0f, 10.0f});
+    EXPECT_TRUE(game->_settingTab->ActiveSelf());
+    EXPECT_EQ(Body().Velocity(), Vec3(0.0f));
 }
 
 TEST_F(HeroTest, ReverseControlTurnsTheModelAndTheAimImage) {
