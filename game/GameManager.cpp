@@ -51,6 +51,13 @@ int ClampStoredIndex(int value, std::size_t count, const char* what) {
     return clamped;
 }
 
+// A stored price index may be in range yet ahead of the stored level, so that the purchases
+// left step it past the list's end; from there on the last price holds.
+int PriceAt(const std::vector<int>& prices, int index) {
+    const int last = static_cast<int>(prices.size()) - 1;
+    return prices[static_cast<std::size_t>(std::clamp(index, 0, last))];
+}
+
 }  // namespace
 
 void GameManager::VisitFields(FieldVisitor& v) {
@@ -306,9 +313,9 @@ void GameManager::AddMoney(int amount, std::string_view reason) {
 
 void GameManager::WPriceUp() {
     SetActive(upgradeTab, false);
-    const int price = PricesW[_pricesWValue];
+    const int price = PriceAt(PricesW, _pricesWValue);
     ++_pricesWValue;
-    _currentPricesW = PricesW[std::min<std::size_t>(_pricesWValue, PricesW.size() - 1)];
+    _currentPricesW = PriceAt(PricesW, _pricesWValue);
     TraceEvent("purchase")
         .Field("kind", "weapon")
         .Field("price", price)
@@ -318,9 +325,9 @@ void GameManager::WPriceUp() {
 
 void GameManager::CPriceUp() {
     SetActive(upgradeTab, false);
-    const int price = PricesC[_pricesCValue];
+    const int price = PriceAt(PricesC, _pricesCValue);
     ++_pricesCValue;
-    _currentPricesC = PricesC[std::min<std::size_t>(_pricesCValue, PricesC.size() - 1)];
+    _currentPricesC = PriceAt(PricesC, _pricesCValue);
     TraceEvent("purchase")
         .Field("kind", "castle")
         .Field("price", price)
