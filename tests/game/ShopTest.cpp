@@ -182,6 +182,49 @@ INSTANTIATE_TEST_SUITE_P(Shop, WeaponLimitTest,
                                            LimitCase{"last_weapon_at_the_limit", 3, 3, 0, 3, true}),
                          CaseName<LimitCase>);
 
+struct AheadCase {
+    const char* name;
+    bool weapon;
+    const char* price;  // the last entry of the list, shown and charged from then on
+    int each;
+};
+
+class PriceAheadTest : public ShopTest, public ::testing::WithParamInterface<AheadCase> {};
+
+// A stored price index may be in range and still ahead of the stored level (a store written by
+// another version of the game): the purchases left then step the index past the price list.
+// Each still charges the price shown, the list's last, and never reads beyond the list.
+TEST_P(PriceAheadTest, PurchasesNeverReadPastThePriceList) {
+    const AheadCase& row = GetParam();
+    w.prefs.SetInt(row.weapon ? "_pricesWValue" : "_pricesCValue", 3);
+    Levels levels;
+    levels.wLimits = levels.cLimits = {9, 9, 9};
+    w.prefs.SetInt("money", 1000);
+    w.AddSpawner();
+    game = &w.AddGame(levels);
+    castle = &w.AddCastle();
+    hero = &w.AddHero();
+    w.Start();
+    w.Step();
+    for (int purchase = 0; purchase < 3; ++purchase) {
+        SCOPED_TRACE(testing::Message() << "purchase " << purchase);
+        const int money = game->money;
+        if (row.weapon) {
+            hero->UpgradeWeapon();
+        } else {
+            castle->UpgradeCastle();
+        }
+        w.Step();
+        EXPECT_EQ(game->money, money - row.each);
+        EXPECT_EQ(Text(row.weapon ? game->_priceWText : game->_priceCText), row.price);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, PriceAheadTest,
+                         ::testing::Values(AheadCase{"weapon", true, "$40", 40},
+                                           AheadCase{"castle", false, "$45", 45}),
+                         CaseName<AheadCase>);
+
 // At the time scale 0.1 the counter eases toward the money and, truncated, stops short of it;
 // a frame with F = 1 catches it up. What is saved is the money, not the count shown.
 TEST_F(ShopTest, TheMoneyCounterEasesAtSlowTimeAndStopsShort) {
