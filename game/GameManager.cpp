@@ -1,7 +1,9 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "castle/CastleManager.h"
@@ -56,6 +58,14 @@ int ClampStoredIndex(int value, std::size_t count, const char* what) {
 int PriceAt(const std::vector<int>& prices, int index) {
     const int last = static_cast<int>(prices.size()) - 1;
     return prices[static_cast<std::size_t>(std::clamp(index, 0, last))];
+}
+
+// Stored counters are outside input: at the ends of their range they hold instead of wrapping
+// round (a player's money gone, "LevelIndex" gone backward).
+int SaturatingAdd(int value, int amount) {
+    const std::int64_t sum = std::int64_t{value} + amount;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -205,7 +215,7 @@ void GameManager::NextGame() {
         // progress, never a mix that could pay twice or lose a purchase.
         PreferenceGroup group(prefs);
         Save();
-        prefs.SetInt("LevelIndex", prefs.GetInt("LevelIndex") + 1);
+        prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
         const int level = LevelValue();
         const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
         prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
@@ -250,8 +260,9 @@ void GameManager::UpdateLabels() {
 
 void GameManager::EaseMoneyCounter() {
     const float f = std::clamp(GetWorld()->DeltaTime() * 100.0f, 0.0f, 1.0f);
-    currentMoney = static_cast<int>(static_cast<float>(currentMoney) +
-                                    static_cast<float>(money - currentMoney) * f);
+    // In double: exact for every amount, and the eased value lies between the two, so it fits.
+    const double shown = currentMoney;
+    currentMoney = static_cast<int>(shown + (static_cast<double>(money) - shown) * f);
     ShowNumber(_moneyText, "", currentMoney);
 }
 
@@ -307,7 +318,7 @@ Routine GameManager::Inflate(ObjectRef obj) {
 }
 
 void GameManager::AddMoney(int amount, std::string_view reason) {
-    money += amount;
+    money = SaturatingAdd(money, amount);
     TraceEvent("money").Field("change", amount).Field("money", money).Field("reason", reason);
 }
 
