@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/physics/RigidBody.h"
 #include "tests/game/GameWorld.h"
@@ -163,6 +164,23 @@ TEST_F(LevelTest, AQuitBeforeTheFirstFrameSavesNothing) {
     w.world.Quit();
     EXPECT_EQ(Stored(w.prefs), stored);
     EXPECT_TRUE(w.Logged("nothing saved"));
+}
+
+// Stored counters are outside input too: at the top of their range they stay there instead of
+// wrapping round to the most negative value (a player's money gone, a count gone backward).
+TEST_F(LevelTest, CountersAtTheTopOfTheirRangeDoNotWrap) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    w.prefs.SetInt("LevelIndex", kTop);
+    w.prefs.SetInt("money", kTop - 5);
+    Begin();
+    Game().AddMoney(10, "coin");
+    EXPECT_EQ(Game().money, kTop);
+    w.Step();
+    EXPECT_EQ(Game().currentMoney, kTop) << "the counter reaches it too";
+    Game().NextGame();
+    w.Step(2);
+    EXPECT_EQ(w.prefs.GetInt("LevelIndex"), kTop);
+    EXPECT_EQ(w.prefs.GetInt("money"), kTop);
 }
 
 struct FinishCase {
