@@ -105,8 +105,8 @@ struct NextCase {
 
 class NextGameTest : public LevelTest, public ::testing::WithParamInterface<NextCase> {};
 
-// Going on saves the progress, counts one more "LevelIndex" and plays the next level, or
-// level 0 after the last one.
+// Going on from the win screen saves the progress, counts one more "LevelIndex" and plays the
+// next level, or level 0 after the last one, at normal speed again.
 TEST_P(NextGameTest, SavesCountsAndPlaysTheNextLevel) {
     const NextCase& row = GetParam();
     w.prefs.SetInt("LevelValue", row.level);
@@ -115,8 +115,14 @@ TEST_P(NextGameTest, SavesCountsAndPlaysTheNextLevel) {
     Begin();
     BuyBoth();
     const Progress earned = Playing();
+    Game().Raise(Game().Win, "Win");
+    w.Step();
+    ASSERT_TRUE(Game()._tapNext->ActiveSelf());
     Game().NextGame();
     w.Step(2);
+    EXPECT_FLOAT_EQ(w.world.TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.PhysicsStep(), 0.02f);
+    EXPECT_FALSE(Game().Win);
     EXPECT_EQ(w.prefs.GetInt("LevelValue"), row.next);
     EXPECT_EQ(w.prefs.GetInt("LevelIndex"), 6);
     EXPECT_EQ(Stored(w.prefs), earned);
@@ -135,11 +141,15 @@ TEST_F(LevelTest, ARestartAfterALossStartsAgainFromTheSavedProgress) {
     Begin();
     BuyBoth();
     Game().AddMoney(30, "coin");
+    Game().RControlOn();
     Game().Raise(Game().Lost, "Lost");
     w.Step();
     Game().RestartGame();
     w.Step(2);
     EXPECT_FALSE(Game().Lost);
+    EXPECT_FLOAT_EQ(w.world.TimeScale(), 1.0f);
+    EXPECT_FALSE(Hero().alterMove) << "reverse control is the scene's again";
+    EXPECT_TRUE(Game()._rOnButton->ActiveSelf());
     EXPECT_EQ(Playing(), saved);
     EXPECT_EQ(Stored(w.prefs), saved);
 }
