@@ -50,7 +50,7 @@ protected:
         DataErrors errors;
         setup = GameSetup::Open(folder.string(), errors);
         ASSERT_NE(setup, nullptr) << errors.Text();
-        setup->Prepare(world, prefs);
+        setup->Prepare(world, prefs, 1);
         world.LoadScene(0);
     }
     void TearDown() override {
