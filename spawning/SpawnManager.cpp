@@ -137,7 +137,9 @@ void SpawnManager::AddBall(Vec3 konum, const SceneObject& target) {
 void SpawnManager::AddCoin(Vec3 konum, const SceneObject*) {
     SceneObject& coin = PoolOf(kCoin).HavuzdanObjeCek();
     coin.SetPosition(konum);
-    coin.GetComponent<CoinManager>()->Jump();
+    if (auto* manager = coin.GetComponent<CoinManager>()) {
+        manager->Jump();
+    }
 }
 
 void SpawnManager::SpawnSlash(Vec3 konum, Quat quaternion) {
