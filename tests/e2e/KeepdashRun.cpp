@@ -81,6 +81,8 @@ std::vector<Json> Events(const std::vector<Json>& trace, const std::string& even
     return found;
 }
 
-void WriteJson(const std::string& path, const Json& json) { std::ofstream(path) << json.dump(); }
+void WriteJson(const std::string& path, const Json& json) {
+    std::ofstream(path) << json.dump();
+}
 
 }  // namespace kd::test
