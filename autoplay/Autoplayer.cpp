@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
-#include <vector>
+#include <string_view>
 
 #include "platform/World.h"
+#include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
@@ -14,55 +16,120 @@ namespace kd {
 
 namespace {
 
-// What to tap, most wanted first: go on after a win, buy what is offered, open the shop.
-constexpr std::array<std::string_view, 5> kWantedButtons{
-    "GameManager.NextGame", "CastleManager.UpgradeCastle", "HeroMovementController.UpgradeWeapon",
-    "GameManager.UpgradeOpen", "GameManager.RestartGame"};
+// What to tap, most wanted first: go on after a win, buy what is offered, open the shop, close
+// a shop that offers nothing, start again after a loss.
+constexpr std::array<std::string_view, 6> kWantedButtons{"GameManager.NextGame",
+                                                         "CastleManager.UpgradeCastle",
+                                                         "HeroMovementController.UpgradeWeapon",
+                                                         "GameManager.UpgradeOpen",
+                                                         "GameManager.UpgradeClose",
+                                                         "GameManager.RestartGame"};
 
-bool Offers(const Button& button, std::string_view operation) {
-    return std::find(button.onClick.begin(), button.onClick.end(), operation) !=
-           button.onClick.end();
+constexpr int kFramesBetweenSearches = 30;
+constexpr int kBuyCastle = 1;  // ranks in kWantedButtons
+constexpr int kBuySword = 2;
+constexpr float kHeroDrag = 1.2f;       // how fast a thrown hero seems to slow down, per second
+constexpr float kLyingHeight = 1.5f;    // a pickup below this lies on the ground (or lands soon)
+constexpr float kPathStep = 0.25f;      // units between the points a path is checked at
+constexpr float kLearningRate = 0.5f;   // weight of the newest throw in the learnt throw length
+constexpr float kScreenMargin = 0.05f;  // of the screen's width, kept clear on either side
+constexpr float kDragBand = 0.2f;       // drags keep within this fraction above and below the
+                                        // screen's middle, clear of the buttons at the edges
+
+}  // namespace
+
+Autoplayer::Kind Autoplayer::KindOf(const SceneObject& object) {
+    const std::string& tag = object.Tag();
+    if (tag == "Enemy0") {
+        return Kind::Soldier;
+    }
+    if (tag == "Enemy1") {
+        return Kind::Archer;
+    }
+    if (tag == "Enemy2") {
+        return Kind::Troll;
+    }
+    if (tag == "Coin") {
+        return Kind::Coin;
+    }
+    if (tag == "Reward") {
+        return Kind::Reward;
+    }
+    if (tag == "Mask") {
+        return Kind::Mask;
+    }
+    return Kind::Other;
 }
 
-// The shown button that offers `operation`, with its screen centre.
-const Button* FindShownButton(World& world, const SceneObject& object, std::string_view operation,
-                              Vec2& centre) {
-    if (!object.IsLive()) {
-        return nullptr;
-    }
-    const Button* button = object.GetComponent<Button>();
-    const Widget* widget = object.GetComponent<Widget>();
-    UiSystem* ui = world.FindSystem<UiSystem>();
-    Vec2 min{0.0f};
-    Vec2 max{0.0f};
-    if (button != nullptr && widget != nullptr && button->interactable &&
-        Offers(*button, operation) && ui != nullptr && ui->ScreenBounds(world, *widget, min, max)) {
-        centre = (min + max) * 0.5f;
-        return button;
-    }
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        if (const Button* found = FindShownButton(world, object.Child(i), operation, centre)) {
-            return found;
+namespace {}  // namespace
+
+bool Autoplayer::IsEnemy(Kind kind) {
+    return kind == Kind::Soldier || kind == Kind::Archer || kind == Kind::Troll;
+}
+
+namespace {
+
+int RankOf(const Button& button) {
+    for (std::size_t rank = 0; rank < kWantedButtons.size(); ++rank) {
+        if (std::find(button.onClick.begin(), button.onClick.end(), kWantedButtons[rank]) !=
+            button.onClick.end()) {
+            return static_cast<int>(rank);
         }
     }
-    return nullptr;
+    return -1;
+}
+
+// A fallen enemy plays its death on screen.
+bool Fallen(const SceneObject& enemy) {
+    const Animator* animator = enemy.GetComponentInChildren<Animator>();
+    return animator != nullptr && animator->CurrentState() == "Death";
+}
+
+Vec2 Ground(Vec3 p) {
+    return {p.x, p.z};
+}
+
+float DistanceToSegment(Vec2 point, Vec2 from, Vec2 to) {
+    const Vec2 along = to - from;
+    const float lengthSquared = glm::dot(along, along);
+    const float t = lengthSquared > 0.0f
+                        ? std::clamp(glm::dot(point - from, along) / lengthSquared, 0.0f, 1.0f)
+                        : 0.0f;
+    return glm::distance(point, from + along * t);
+}
+
+template <class Fn>
+void ForEachLive(const SceneObject& object, Fn& fn) {
+    if (!object.IsLive()) {
+        return;
+    }
+    if (!fn(object)) {
+        return;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachLive(object.Child(i), fn);
+    }
+}
+
+template <class Fn>
+void ForEachObject(const SceneObject& object, Fn& fn) {
+    fn(object);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachObject(object.Child(i), fn);
+    }
 }
 
 }  // namespace
 
-const std::vector<SceneObject*>& Autoplayer::Shown(const World& world, std::string_view tag) const {
-    seen_.clear();
-    world.FindWithTag(tag, seen_);
-    return seen_;
+void Autoplayer::Reserve() {
+    buttons_.reserve(16);
+    sights_.reserve(256);
+    unitsPerPixel_ = rules_.firstUnitsPerPixel;
 }
 
 void Autoplayer::Act(World& world) {
+    FollowHero(world);
     Pointer& pointer = world.Input();
-    const std::vector<SceneObject*>& heroes = Shown(world, "Hero");
-    SceneObject* hero = heroes.empty() ? nullptr : heroes.front();
-    if (hero != nullptr) {
-        UpdateHeroSpeed(world, *hero);
-    }
     switch (phase_) {
         case Phase::Dragging:
             pointer.Move(dragEnd_);
@@ -74,9 +141,10 @@ void Autoplayer::Act(World& world) {
             wait_ = rules_.framesBetweenActions;
             return;
         case Phase::TapReleasing:
-            pointer.Release(pointer_);
+            pointer.Release(tapAt_);
             phase_ = Phase::Looking;
             wait_ = rules_.framesBetweenActions;
+            noThrowBefore_ = world.Time() + rules_.tapLockSeconds;
             return;
         case Phase::Looking:
             break;
@@ -88,96 +156,298 @@ void Autoplayer::Act(World& world) {
     if (TapAButton(world)) {
         return;
     }
-    if (hero != nullptr) {
-        ThrowTheHero(world, *hero);
+    if (heroSeen_ && heroSpeed_ <= rules_.stillSpeed && world.Time() >= noThrowBefore_ &&
+        !ThrowTheHero(world)) {
+        wait_ = rules_.framesBetweenActions;  // nothing worth a throw: look again a moment later
     }
 }
 
-bool Autoplayer::TapAButton(World& world) {
-    for (const std::string_view operation : kWantedButtons) {
-        for (std::size_t i = 0; i < world.RootCount(); ++i) {
-            Vec2 centre{0.0f};
-            if (FindShownButton(world, world.RootAt(i), operation, centre) != nullptr) {
-                pointer_ = centre;
-                world.Input().Press(centre);
-                phase_ = Phase::TapReleasing;
-                return true;
+void Autoplayer::FollowHero(World& world) {
+    SceneObject* hero = hero_.Get();
+    if (hero == nullptr || !hero->IsLive()) {
+        heroSeen_ = false;
+        trackNext_ = 0;
+        lastThrow_.pending = false;
+        if (world.FrameCount() % kFramesBetweenSearches != 0) {
+            return;
+        }
+        Look(world);
+        hero = hero_.Get();
+        if (hero == nullptr || !hero->IsLive()) {
+            return;
+        }
+        boughtCastle_ = false;  // a new scene: a new level or a new try
+        boughtSword_ = false;
+    }
+    // Over a few frames: a frame without a physics step shows the hero standing still.
+    const Track now{hero->Position(), world.Time()};
+    const Track& then = track_[trackNext_];
+    heroSpeed_ = heroSeen_ && now.time > then.time ? glm::length(now.position - then.position) /
+                                                         static_cast<float>(now.time - then.time)
+                                                   : std::numeric_limits<float>::max();
+    track_[trackNext_] = now;
+    trackNext_ = (trackNext_ + 1) % track_.size();
+    heroSeen_ = heroSeen_ || trackNext_ == 0;
+}
+
+void Autoplayer::FindButtons(World& world) {
+    buttons_.clear();
+    buttonsSearched_ = true;
+    buttonsSearchedAt_ = world.FrameCount();
+    auto add = [this](const SceneObject& object) {
+        if (const Button* button = object.GetComponent<Button>()) {
+            if (const int rank = RankOf(*button); rank >= 0) {
+                buttons_.push_back({ObjectRef(&object), rank});
             }
         }
+    };
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        ForEachObject(world.RootAt(i), add);
+    }
+    std::stable_sort(buttons_.begin(), buttons_.end(),
+                     [](const KnownButton& a, const KnownButton& b) { return a.rank < b.rank; });
+}
+
+bool Autoplayer::TapAButton(World& world) {
+    const bool stale = std::any_of(buttons_.begin(), buttons_.end(),
+                                   [](const KnownButton& known) { return !known.object; });
+    const bool due = world.FrameCount() >= buttonsSearchedAt_ + kFramesBetweenSearches;
+    if (!buttonsSearched_ || stale || (buttons_.empty() && due)) {
+        FindButtons(world);
+    }
+    UiSystem* ui = world.FindSystem<UiSystem>();
+    if (ui == nullptr) {
+        return false;
+    }
+    for (const KnownButton& known : buttons_) {
+        const SceneObject* object = known.object.Get();
+        if (object == nullptr || !object->IsLive()) {
+            continue;
+        }
+        const Button* button = object->GetComponent<Button>();
+        const Widget* widget = object->GetComponent<Widget>();
+        Vec2 min{0.0f};
+        Vec2 max{0.0f};
+        if (button == nullptr || widget == nullptr || !button->interactable ||
+            !ui->ScreenBounds(world, *widget, min, max)) {
+            continue;
+        }
+        const Vec2 centre = (min + max) * 0.5f;
+        if (ui->ButtonAt(world, centre) != button) {
+            continue;  // covered by a screen in front of it
+        }
+        boughtCastle_ = boughtCastle_ || known.rank == kBuyCastle;
+        boughtSword_ = boughtSword_ || known.rank == kBuySword;
+        tapAt_ = centre;
+        world.Input().Press(centre);
+        phase_ = Phase::TapReleasing;
+        return true;
     }
     return false;
 }
 
-void Autoplayer::UpdateHeroSpeed(const World& world, const SceneObject& hero) {
-    const Vec3 position = hero.Position();
-    const float dt = world.DeltaTime();
-    if (lastHeroPosition_ && dt > 0.0f) {
-        heroSpeed_ = glm::length(position - *lastHeroPosition_) / dt;
+void Autoplayer::Look(const World& world) {
+    sights_.clear();
+    fieldSeen_ = false;
+    slowMotion_ = world.TimeScale() < 1.0f;
+    now_ = world.Time();
+    auto see = [this](const SceneObject& object) {
+        See(object);
+        return object.Tag().empty();  // tagged things are seen whole; look inside the rest
+    };
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        ForEachLive(world.RootAt(i), see);
     }
-    lastHeroPosition_ = position;
-}
-
-// The mask first (it wins the level), then the nearest coin, then the enemy nearest the castle.
-std::optional<Vec3> Autoplayer::ChooseTarget(const World& world, Vec3 hero) const {
-    if (const auto& masks = Shown(world, "Mask"); !masks.empty()) {
-        return masks.front()->Position();
-    }
-    std::optional<Vec3> best;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const std::string_view pickup : {"Coin", "Reward"}) {
-        for (const SceneObject* object : Shown(world, pickup)) {
-            const float distance = glm::distance(object->Position(), hero);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = object->Position();
-            }
+    for (Sight& sight : sights_) {
+        if (IsEnemy(sight.kind)) {
+            sight.worth = EnemyWorth(sight);
         }
     }
-    if (best) {
-        return best;
-    }
-    for (const std::string_view tag : {"Enemy0", "Enemy1", "Enemy2"}) {
-        for (const SceneObject* enemy : Shown(world, tag)) {
-            const Vec3 p = enemy->Position();
-            const float toCastle = glm::length(Vec2{p.x, p.z});
-            if (toCastle < bestDistance) {
-                bestDistance = toCastle;
-                best = p;
-            }
-        }
-    }
-    return best;
 }
 
-Vec2 Autoplayer::DragStart(const World& world) const {
-    // Low in the middle of the screen, clear of the buttons along the edges.
+// Known once the fence is: an archer inside it is shooting at the castle.
+float Autoplayer::EnemyWorth(const Sight& enemy) const {
+    const float fromGate = glm::length(enemy.at) - rules_.gateDistance;
+    const float urgency = std::clamp(1.0f - fromGate / rules_.urgentDistance, 0.0f, 1.0f);
+    const bool inside = fieldSeen_ && glm::all(glm::greaterThan(enemy.at, fieldMin_)) &&
+                        glm::all(glm::lessThan(enemy.at, fieldMax_));
+    return rules_.enemyWorth + rules_.urgentWorth * urgency +
+           (enemy.kind == Kind::Archer && inside ? rules_.shooterWorth : 0.0f);
+}
+
+void Autoplayer::See(const SceneObject& object) {
+    const std::string& tag = object.Tag();
+    if (tag.empty()) {
+        return;
+    }
+    if (tag == "Hero") {
+        hero_ = ObjectRef(&object);
+        return;
+    }
+    if (tag == "Border") {
+        const Vec2 at = Ground(object.Position());
+        fieldMin_ = fieldSeen_ ? glm::min(fieldMin_, at) : at;
+        fieldMax_ = fieldSeen_ ? glm::max(fieldMax_, at) : at;
+        fieldSeen_ = true;
+        return;
+    }
+    const Kind kind = KindOf(object);
+    const Vec3 position = object.Position();
+    switch (kind) {
+        case Kind::Soldier:
+        case Kind::Archer:
+        case Kind::Troll:
+            if (!Fallen(object)) {
+                sights_.push_back({Ground(position), kind, 0.0f});
+            }
+            return;
+        case Kind::Coin:
+        case Kind::Reward:
+        case Kind::Mask:
+            if (position.y < kLyingHeight) {
+                const float worth = kind == Kind::Coin     ? rules_.coinWorth
+                                    : kind == Kind::Reward ? rules_.rewardWorth
+                                                           : rules_.maskWorth;
+                sights_.push_back({Ground(position), kind, worth});
+            }
+            return;
+        case Kind::Other:
+            return;
+    }
+}
+
+void Autoplayer::LearnFromLastThrow(Vec2 hero) {
+    if (!lastThrow_.pending) {
+        return;
+    }
+    lastThrow_.pending = false;
+    const float travelled = glm::dot(hero - lastThrow_.from, lastThrow_.direction);
+    if (lastThrow_.free && travelled > 0.5f * lastThrow_.expected) {
+        const float measured = travelled / lastThrow_.dragPixels;
+        unitsPerPixel_ += (measured - unitsPerPixel_) * kLearningRate;
+    }
+}
+
+bool Autoplayer::ThrowTheHero(World& world) {
+    Look(world);
+    const SceneObject* hero = hero_.Get();
+    if (hero == nullptr || !fieldSeen_) {
+        return false;
+    }
+    fieldMin_ += Vec2(rules_.wallClearance);
+    fieldMax_ -= Vec2(rules_.wallClearance);
+    const Vec2 from = Ground(hero->Position());
+    LearnFromLastThrow(from);
+
+    Plan best;
+    for (const Sight& sight : sights_) {
+        const Vec2 target = glm::clamp(sight.at, fieldMin_, fieldMax_);
+        const Vec2 to = target - from;
+        const float distance = glm::length(to);
+        if (distance < 0.3f) {
+            continue;
+        }
+        const Plan plan = PlanThrow(from, target, LongestThrow(world, to / distance));
+        if (plan.score > best.score) {
+            best = plan;
+        }
+    }
+    if (best.score <= 0.0f) {
+        return false;
+    }
+    const float fits = LongestThrow(world, best.direction) / unitsPerPixel_;
+    const float drag = std::clamp(best.length / unitsPerPixel_, rules_.minDrag, fits);
     const Vec2 screen = world.ScreenSize();
-    return {screen.x * 0.5f, screen.y * 0.45f};
-}
-
-bool Autoplayer::ThrowTheHero(World& world, const SceneObject& hero) {
-    if (heroSpeed_ > rules_.stillSpeed) {
-        return false;
-    }
-    const Vec3 position = hero.Position();
-    const std::optional<Vec3> target = ChooseTarget(world, position);
-    if (!target) {
-        return false;
-    }
-    const Vec2 toTarget{target->x - position.x, target->z - position.z};
-    const float distance = glm::length(toTarget);
-    if (distance < 0.01f) {
-        return false;
-    }
     // The screen's x is the world's x and the screen's y the world's z, so a drag points where
-    // the hero goes.
-    const float length =
-        std::clamp(distance * rules_.pixelsPerUnit, rules_.minDrag, rules_.maxDrag);
-    const Vec2 start = DragStart(world);
-    dragEnd_ = start + toTarget / distance * length;
+    // the hero goes; it is centred on the screen's middle.
+    const Vec2 middle = screen * 0.5f;
+    const Vec2 start = middle - best.direction * drag * 0.5f;
+    dragEnd_ = middle + best.direction * drag * 0.5f;
     world.Input().Press(start);
     phase_ = Phase::Dragging;
+    lastThrow_ = {from, best.direction, drag, drag * unitsPerPixel_, best.free, true};
+    if (best.cuts) {
+        lastCutAt_ = now_;
+    }
     return true;
+}
+
+Autoplayer::Plan Autoplayer::PlanThrow(Vec2 hero, Vec2 target, float longest) const {
+    const Vec2 to = target - hero;
+    const float distance = glm::length(to);
+    Plan plan;
+    plan.direction = to / distance;
+    plan.length = std::min(distance + rules_.overshoot, longest);
+    const Vec2 end = PathEnd(hero, plan.direction, plan.length, plan.free);
+    const float worth = WorthAlong(hero, end, plan.cuts);
+    const float slowing = std::log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
+    plan.score = worth / (rules_.throwOverheadSeconds + slowing);
+    return plan;
+}
+
+// Where the hero's path meets the fence or the castle, or its end; `free` when it meets neither.
+Vec2 Autoplayer::PathEnd(Vec2 from, Vec2 direction, float length, bool& free) const {
+    const auto blocked = [this](Vec2 p) {
+        const bool outside =
+            glm::any(glm::lessThan(p, fieldMin_)) || glm::any(glm::greaterThan(p, fieldMax_));
+        const bool castle =
+            std::abs(p.x) < rules_.castleClearance && std::abs(p.y) < rules_.castleClearance;
+        return outside || castle;
+    };
+    free = true;
+    Vec2 last = from;
+    for (float along = kPathStep; along < length + kPathStep; along += kPathStep) {
+        const Vec2 p = from + direction * std::min(along, length);
+        if (blocked(p) && !blocked(last)) {
+            free = false;
+            return last;
+        }
+        last = p;
+    }
+    return last;
+}
+
+// Once both upgrades are bought the next coin drops the mask, and it must not drop in slow
+// motion: every throw waits until the last cuts' streak is surely over (a streak ends two
+// seconds after its last hit), and then either cuts at most two or collects without cutting.
+float Autoplayer::WorthAlong(Vec2 from, Vec2 to, bool& cuts) const {
+    float enemyWorth = 0.0f;
+    float pickupWorth = 0.0f;
+    int enemies = 0;
+    int coins = 0;
+    for (const Sight& sight : sights_) {
+        if (DistanceToSegment(sight.at, from, to) >= rules_.reach) {
+            continue;
+        }
+        if (IsEnemy(sight.kind)) {
+            enemyWorth += sight.worth;
+            ++enemies;
+        } else {
+            pickupWorth += sight.worth;
+            coins += sight.kind == Kind::Coin ? 1 : 0;
+        }
+    }
+    cuts = enemies > 0;
+    const bool maskDue = boughtCastle_ && boughtSword_;
+    if (maskDue && (slowMotion_ || now_ < lastCutAt_ + rules_.streakSeconds || enemies > 2 ||
+                    (enemies > 0 && coins > 0))) {
+        return rules_.heldBackWorth;
+    }
+    return enemyWorth + pickupWorth;
+}
+
+// The longest throw whose drag, centred on the screen, stays clear of its edges and buttons.
+float Autoplayer::LongestThrow(const World& world, Vec2 direction) const {
+    const Vec2 screen = world.ScreenSize();
+    const Vec2 room{screen.x * (1.0f - 2.0f * kScreenMargin), screen.y * 2.0f * kDragBand};
+    float fit = rules_.maxDrag;
+    if (std::abs(direction.x) > 1e-4f) {
+        fit = std::min(fit, room.x / std::abs(direction.x));
+    }
+    if (std::abs(direction.y) > 1e-4f) {
+        fit = std::min(fit, room.y / std::abs(direction.y));
+    }
+    return fit * unitsPerPixel_;
 }
 
 }  // namespace kd

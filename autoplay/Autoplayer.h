@@ -1,19 +1,34 @@
 #pragma once
 // The built-in player: it plays as a person does, from what a person sees — the hero, the
-// enemies, coins and the mask on the field, and the buttons shown on the screen — and acts only
-// through the pointer: drags that throw the hero, and taps on shown buttons. All its rules of
-// play are in this class; it reads no game state that the screen does not show.
+// enemies, coins, rewards and the mask on the field, the fence around it, the castle and the
+// buttons shown on the screen — and acts only through the pointer: drags that throw the hero,
+// and taps on shown buttons. All its rules of play are in this class; it reads no game state
+// that the screen does not show (a fallen enemy is told by its death animation, an archer that
+// shoots by standing inside the fence).
+//
+// Its rules, most important first:
+// 1. Buttons: go on after a win, buy a castle part, buy a sword, open the shop when its button
+//    pops up, close a shop that offers nothing, restart after a loss.
+// 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
+//    of the throw: everything within reach of the path counts — enemies (more the closer they
+//    are to the castle, more again for archers shooting from inside the fence), coins and
+//    rewards lying on the ground, the mask above all. The path ends at the fence or the castle.
+//    Once both upgrades of the level are bought, the next coin drops the mask: it is touched at
+//    normal speed, with no kill streak running, for a mask pushed out of the castle in slow
+//    motion falls short, into the castle, out of the hero's reach.
+// 3. The throw's length per pixel of drag is learnt from the throws made so far, so a stronger
+//    sword, a heavier hero or another screen is taken in stride.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace kd {
 
-class Button;
 class SceneObject;
 class World;
 
@@ -21,37 +36,125 @@ class Autoplayer {
 public:
     /// Tunable rules of play.
     struct Rules {
-        float pixelsPerUnit = 30.0f;   ///< drag length per world unit to the target
-        float minDrag = 60.0f;         ///< shortest drag, pixels
-        float maxDrag = 500.0f;        ///< longest drag that still adds force, pixels
-        float stillSpeed = 1.2f;       ///< units per second under which the hero can be thrown
-        int framesBetweenActions = 6;  ///< a person's reaction time
+        int framesBetweenActions = 6;      ///< a person's reaction time between two actions
+        float tapLockSeconds = 0.25f;      ///< scaled seconds after a tap before a throw counts
+        float stillSpeed = 1.3f;           ///< units per second under which the hero can be thrown
+        float firstUnitsPerPixel = 0.04f;  ///< throw length per drag pixel before any is measured
+        float minDrag = 40.0f;             ///< shortest drag, pixels
+        float maxDrag = 500.0f;            ///< longest drag that still adds force, pixels
+        float overshoot = 1.5f;            ///< units the throw aims past its target
+        float reach = 1.2f;                ///< how near the hero's path must pass what it touches
+        float wallClearance = 0.8f;        ///< how near the hero's centre comes to a fence wall's
+                                           ///< middle line
+        float castleClearance = 3.7f;      ///< how near he comes to the castle's axis, along x or z
+        float gateDistance = 3.2f;         ///< distance from the castle's axis at which an enemy
+                                           ///< strikes the castle
+        float enemyWorth = 1.0f;           ///< any enemy cut down
+        float urgentWorth = 3.0f;          ///< extra for an enemy at the castle's gate
+        float urgentDistance = 8.0f;       ///< distance from the gate over which the extra fades
+        float shooterWorth = 2.0f;         ///< extra for an archer inside the fence
+        float coinWorth = 1.0f;            ///< a coin on the ground
+        float heldBackWorth = -1.0f;       ///< a path that might drop the mask in slow motion
+        float streakSeconds = 4.0f;        ///< scaled seconds from a cutting throw to the end of
+                                           ///< its streak
+        float rewardWorth = 0.5f;          ///< a reward on the ground
+        float maskWorth = 100.0f;          ///< the mask: it wins the level
+        float throwOverheadSeconds = 0.5f;  ///< a throw's cost besides the hero's slowing down
     };
 
-    Autoplayer() = default;
-    explicit Autoplayer(Rules rules) : rules_(rules) {}
+    Autoplayer() { Reserve(); }
+    explicit Autoplayer(Rules rules) : rules_(rules) { Reserve(); }
 
-    /// Looks at the screen and feeds this frame's pointer events. Call before each frame.
+    /// Looks at the screen and feeds this frame's pointer events. Call before each frame; it
+    /// allocates nothing once its lists have grown to the busiest field seen.
     void Act(World& world);
 
 private:
     enum class Phase { Looking, Dragging, Releasing, TapReleasing };
+    enum class Kind { Soldier, Archer, Troll, Coin, Reward, Mask, Other };
 
+    // Something on the field worth touching.
+    struct Sight {
+        Vec2 at{0.0f};  // on the ground: x and z
+        Kind kind = Kind::Other;
+        float worth = 0.0f;
+    };
+    // A button of the screen, found once per scene, by what it does (index into the wanted list).
+    struct KnownButton {
+        ObjectRef object;
+        int rank = 0;
+    };
+    // The throw in progress, measured when the hero has stopped.
+    struct Throw {
+        Vec2 from{0.0f};
+        Vec2 direction{0.0f};
+        float dragPixels = 0.0f;
+        float expected = 0.0f;
+        bool free = false;  // nothing on its predicted path stops the hero early
+        bool pending = false;
+    };
+    // A throw chosen from what is seen.
+    struct Plan {
+        Vec2 direction{0.0f};
+        float length = 0.0f;
+        bool free = false;
+        bool cuts = false;  // enemies lie on the path
+        float score = 0.0f;
+    };
+
+    void Reserve();
+    void FollowHero(World& world);
     bool TapAButton(World& world);
-    bool ThrowTheHero(World& world, const SceneObject& hero);
-    std::optional<Vec3> ChooseTarget(const World& world, Vec3 hero) const;
-    void UpdateHeroSpeed(const World& world, const SceneObject& hero);
-    Vec2 DragStart(const World& world) const;
-    const std::vector<SceneObject*>& Shown(const World& world, std::string_view tag) const;
+    void FindButtons(World& world);
+    void Look(const World& world);
+    void See(const SceneObject& object);
+    float EnemyWorth(const Sight& enemy) const;
+    static Kind KindOf(const SceneObject& object);
+    static bool IsEnemy(Kind kind);
+    void LearnFromLastThrow(Vec2 hero);
+    bool ThrowTheHero(World& world);
+    Plan PlanThrow(Vec2 hero, Vec2 target, float longest) const;
+    Vec2 PathEnd(Vec2 from, Vec2 direction, float length, bool& free) const;
+    float WorthAlong(Vec2 from, Vec2 to, bool& cuts) const;
+    float LongestThrow(const World& world, Vec2 direction) const;
 
     Rules rules_;
     Phase phase_ = Phase::Looking;
-    Vec2 pointer_{0.0f};
+    Vec2 tapAt_{0.0f};
     Vec2 dragEnd_{0.0f};
     int wait_ = 0;
-    std::optional<Vec3> lastHeroPosition_;
+    double noThrowBefore_ = 0.0;
+
+    // Where the hero was in the last few frames.
+    struct Track {
+        Vec3 position{0.0f};
+        double time = 0.0;
+    };
+    ObjectRef hero_;
+    std::array<Track, 4> track_{};
+    std::size_t trackNext_ = 0;
+    bool heroSeen_ = false;  // for as many frames as the track holds
     float heroSpeed_ = 0.0f;
-    mutable std::vector<SceneObject*> seen_;  // reused: looking allocates nothing per frame
+
+    std::vector<KnownButton> buttons_;
+    std::uint64_t buttonsSearchedAt_ = 0;
+    bool buttonsSearched_ = false;
+
+    // Purchases tapped in this scene: with both, the next coin drops the mask.
+    bool boughtCastle_ = false;
+    bool boughtSword_ = false;
+    bool slowMotion_ = false;
+    double now_ = 0.0;
+    double lastCutAt_ = -1.0e9;
+
+    float unitsPerPixel_ = 0.0f;
+    Throw lastThrow_;
+
+    // What the last look saw; reused, so looking allocates nothing once grown.
+    std::vector<Sight> sights_;
+    Vec2 fieldMin_{0.0f};
+    Vec2 fieldMax_{0.0f};
+    bool fieldSeen_ = false;
 };
 
 }  // namespace kd
