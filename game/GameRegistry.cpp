@@ -1,9 +1,13 @@
 #include "game/GameRegistry.h"
 
+#include "castle/ArcherController.h"
 #include "castle/ArrowController.h"
+#include "castle/BallistaController.h"
 #include "castle/CannonBallController.h"
+#include "castle/CannonController.h"
 #include "castle/CastleManager.h"
 #include "castle/CastlePartController.h"
+#include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
@@ -23,10 +27,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
+    registry.Register<EnemyArcherController>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
     registry.Register<CannonBallController>();
+    registry.Register<ArcherController>();
+    registry.Register<BallistaController>();
+    registry.Register<CannonController>();
     registry.Register<SpawnManager>();
     registry.Register<RewardManager>();
 }
