@@ -126,6 +126,17 @@ const std::vector<OptionSpec>& Specs() {
              o.report = true;
              return std::string{};
          }},
+        {"--autoplay", "", "the built-in player plays, printing a line per level",
+         [](Options& o, std::string_view) {
+             o.autoplay = true;
+             return std::string{};
+         }},
+        {"--levels", "N", "headless autoplay: stop after winning N levels (default 1)",
+         [](Options& o, std::string_view v) {
+             return ParseNumber(v, o.levels) && o.levels > 0
+                        ? std::string{}
+                        : std::string("--levels wants a whole number above 0");
+         }},
         {"--log", "FILE", "also append log lines to FILE",
          [](Options& o, std::string_view v) {
              o.logPath = v;

@@ -49,6 +49,10 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
+    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
+    if (setup->data_ == nullptr) {
+        return nullptr;
+    }
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
     std::string error;
@@ -60,19 +64,15 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
         return nullptr;
     }
     setup->animations_ = std::move(animations);
-    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
-    if (setup->data_ == nullptr) {
-        return nullptr;
-    }
     return setup;
 }
 
-void GameSetup::Prepare(World& world, PreferenceStore& store) const {
+void GameSetup::Prepare(World& world, PreferenceStore& store, std::uint64_t seed) const {
     world.SetPreferences(&store);
     world.AddSystem(std::make_unique<UiSystem>());
     world.AddSystem(std::make_unique<PhysicsWorld>());
     world.AddSystem(std::make_unique<AnimationSystem>(animations_));
-    world.AddSystem(std::make_unique<EffectsSystem>());
+    world.AddSystem(std::make_unique<EffectsSystem>(seed));
     world.SetSceneSource(data_.get());
     for (const std::string_view name : data_->Run().Names()) {
         if (auto* progress = data_->Run().Find<SaveScript>(name)) {

@@ -3,6 +3,7 @@
 // every library's types for the scene loader, the game's operations, the data folder, the
 // animation sets, the world's systems and the progress record bound to the store.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
     /// Prepares `world` to run the game on `store`: its systems, the store, the scene source,
     /// and the progress record filled from the store, before the first scene is made (so the
     /// castle and the hero start from the stored progress in the first scene too).
-    void Prepare(World& world, PreferenceStore& store) const;
+    /// `seed` seeds the effects' own generator, which never touches the game's random sequence.
+    void Prepare(World& world, PreferenceStore& store, std::uint64_t seed) const;
 
     /// The loaded data: scenes, templates, run-wide objects.
     GameData& Data() const { return *data_; }

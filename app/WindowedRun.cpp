@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app/QuitSignal.h"
+#include "app/RunDriver.h"
 #include "app/Runs.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -16,15 +16,6 @@ namespace kd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Limits {
-    std::uint64_t frames = 0;  // 0: none
-    double seconds = 0.0;      // 0: none
-
-    bool Reached(std::uint64_t frame, double elapsed) const {
-        return (frames > 0 && frame >= frames) || (seconds > 0.0 && elapsed >= seconds);
-    }
-};
 
 // SDL falls back to its offscreen driver when there is no display; a player would get a
 // window nobody sees, so that needs asking for by name.
@@ -42,7 +33,7 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
     }
     if (events.screenshot) {
         const std::string path =
-            ScreenCapture::Of(&world)->Request(ScreenCapture::TimestampName(world.ScreenSize()));
+            ScreenCapture::Install(world).Request(ScreenCapture::TimestampName(world.ScreenSize()));
         LogLine("screen capture: " + path);
     }
 }
@@ -71,22 +62,25 @@ int RunWindowed(World& world, const Options& options) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
-    // Both before any scene is built: renderers list themselves as they become live.
-    GraphicsScene::Install(world);
-    ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
     world.SetScreenSize(window->DrawableSize());
 
-    const Limits limits{options.frames.value_or(0), options.seconds.value_or(0.0)};
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
+    const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);
+    if (driver == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    world.LoadScene(0);
+    Clock::time_point last = Clock::now();
     double frameSeconds = 1.0 / 60.0;  // the first frame has no measured length
-    for (std::uint64_t frame = 0; !limits.Reached(frame, world.RealTime()); ++frame) {
+    while (!driver->ShouldStop(world, false)) {
         const WindowEvents events = window->Poll(world.Input());
         if (events.quit || QuitRequested()) {
             break;
         }
         HandleEvents(events, world, *window, *renderer);
+        driver->BeforeFrame(world);
         world.Step(frameSeconds);
+        driver->AfterFrame(world);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
         const Clock::time_point now = Clock::now();
@@ -96,7 +90,7 @@ int RunWindowed(World& world, const Options& options) {
     }
     if (!options.screenshotPath.empty()) {
         // The presented buffer is gone after the swap: draw the final state once more.
-        ScreenCapture::Of(&world)->Request(options.screenshotPath);
+        ScreenCapture::Install(world).Request(options.screenshotPath);
         renderer->Draw(world, world.ScreenSize());
     }
     world.Quit();

@@ -14,6 +14,8 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
+#include "platform/graphics/GraphicsScene.h"
+#include "platform/graphics/ScreenCapture.h"
 #include "platform/World.h"
 
 namespace {
@@ -66,12 +68,14 @@ int main(int argc, char** argv) {
     kd::World world;
     world.Rng().Seed(options.seed);
     world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-    setup->Prepare(world, store);
+    setup->Prepare(world, store, options.seed);
+    // Both before the first scene is built: renderers list themselves as they become live.
+    kd::GraphicsScene::Install(world);
+    kd::ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
     if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    world.LoadScene(0);
     const int status =
         options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
     if (options.report) {

@@ -1,7 +1,9 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "castle/CastleManager.h"
@@ -49,6 +51,21 @@ int ClampStoredIndex(int value, std::size_t count, const char* what) {
                 " is outside 0.." + std::to_string(last) + "; using " + std::to_string(clamped));
     }
     return clamped;
+}
+
+// A stored price index may be in range yet ahead of the stored level, so that the purchases
+// left step it past the list's end; from there on the last price holds.
+int PriceAt(const std::vector<int>& prices, int index) {
+    const int last = static_cast<int>(prices.size()) - 1;
+    return prices[static_cast<std::size_t>(std::clamp(index, 0, last))];
+}
+
+// Stored counters are outside input: at the ends of their range they hold instead of wrapping
+// round (a player's money gone, "LevelIndex" gone backward).
+int SaturatingAdd(int value, int amount) {
+    const std::int64_t sum = std::int64_t{value} + amount;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -198,7 +215,7 @@ void GameManager::NextGame() {
         // progress, never a mix that could pay twice or lose a purchase.
         PreferenceGroup group(prefs);
         Save();
-        prefs.SetInt("LevelIndex", prefs.GetInt("LevelIndex") + 1);
+        prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
         const int level = LevelValue();
         const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
         prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
@@ -243,8 +260,9 @@ void GameManager::UpdateLabels() {
 
 void GameManager::EaseMoneyCounter() {
     const float f = std::clamp(GetWorld()->DeltaTime() * 100.0f, 0.0f, 1.0f);
-    currentMoney = static_cast<int>(static_cast<float>(currentMoney) +
-                                    static_cast<float>(money - currentMoney) * f);
+    // In double: exact for every amount, and the eased value lies between the two, so it fits.
+    const double shown = currentMoney;
+    currentMoney = static_cast<int>(shown + (static_cast<double>(money) - shown) * f);
     ShowNumber(_moneyText, "", currentMoney);
 }
 
@@ -300,15 +318,15 @@ Routine GameManager::Inflate(ObjectRef obj) {
 }
 
 void GameManager::AddMoney(int amount, std::string_view reason) {
-    money += amount;
+    money = SaturatingAdd(money, amount);
     TraceEvent("money").Field("change", amount).Field("money", money).Field("reason", reason);
 }
 
 void GameManager::WPriceUp() {
     SetActive(upgradeTab, false);
-    const int price = PricesW[_pricesWValue];
+    const int price = PriceAt(PricesW, _pricesWValue);
     ++_pricesWValue;
-    _currentPricesW = PricesW[std::min<std::size_t>(_pricesWValue, PricesW.size() - 1)];
+    _currentPricesW = PriceAt(PricesW, _pricesWValue);
     TraceEvent("purchase")
         .Field("kind", "weapon")
         .Field("price", price)
@@ -318,9 +336,9 @@ void GameManager::WPriceUp() {
 
 void GameManager::CPriceUp() {
     SetActive(upgradeTab, false);
-    const int price = PricesC[_pricesCValue];
+    const int price = PriceAt(PricesC, _pricesCValue);
     ++_pricesCValue;
-    _currentPricesC = PricesC[std::min<std::size_t>(_pricesCValue, PricesC.size() - 1)];
+    _currentPricesC = PriceAt(PricesC, _pricesCValue);
     TraceEvent("purchase")
         .Field("kind", "castle")
         .Field("price", price)

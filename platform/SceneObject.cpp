@@ -151,39 +151,44 @@ void SceneObject::SetLocalScale(Vec3 scale) {
     }
 }
 
+// The scene's hidden root is the identity; objects at the top of a scene skip it.
+const SceneObject* SceneObject::PlacingParent() const {
+    return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
+}
+
 Mat4 SceneObject::WorldMatrix() const {
     const Mat4 local = ComposeTransform(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->WorldMatrix() * local : local;
+    const SceneObject* parent = PlacingParent();
+    return parent != nullptr ? parent->WorldMatrix() * local : local;
 }
 
 Vec3 SceneObject::Position() const {
-    return parent_ != nullptr ? Vec3(parent_->WorldMatrix() * Vec4(localPosition_, 1.0f))
-                              : localPosition_;
+    const SceneObject* parent = PlacingParent();
+    return parent != nullptr ? Vec3(parent->WorldMatrix() * Vec4(localPosition_, 1.0f))
+                             : localPosition_;
 }
 
 Quat SceneObject::Rotation() const {
-    return parent_ != nullptr ? glm::normalize(parent_->Rotation() * localRotation_)
-                              : localRotation_;
+    const SceneObject* parent = PlacingParent();
+    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation_)
+                             : localRotation_;
 }
 
 Vec3 SceneObject::LossyScale() const {
-    return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+    const SceneObject* parent = PlacingParent();
+    return parent != nullptr ? parent->LossyScale() * localScale_ : localScale_;
 }
 
 void SceneObject::SetPosition(Vec3 position) {
-    if (parent_ == nullptr) {
-        SetLocalPosition(position);
-        return;
-    }
-    SetLocalPosition(Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(position, 1.0f)));
+    const SceneObject* parent = PlacingParent();
+    SetLocalPosition(parent != nullptr
+                         ? Vec3(glm::inverse(parent->WorldMatrix()) * Vec4(position, 1.0f))
+                         : position);
 }
 
 void SceneObject::SetRotation(Quat rotation) {
-    if (parent_ == nullptr) {
-        SetLocalRotation(rotation);
-        return;
-    }
-    SetLocalRotation(glm::inverse(parent_->Rotation()) * rotation);
+    const SceneObject* parent = PlacingParent();
+    SetLocalRotation(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
 }
 
 Vec3 SceneObject::Forward() const {

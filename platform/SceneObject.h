@@ -167,6 +167,7 @@ public:
 private:
     friend class World;
     void PropagateLive(bool parentLive);
+    const SceneObject* PlacingParent() const;
     void DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& out);
 
     std::string name_;

@@ -40,67 +40,52 @@ TweenId TweenSystem::Add(Tween tween, SceneObject& object) {
     return tween.id;
 }
 
-TweenId TweenSystem::MoveTo(SceneObject& object, Vec3 target, float duration) {
+TweenId TweenSystem::AddMove(SceneObject& object, Kind kind, Vec3 from, Vec3 to, float duration) {
     Tween t;
-    t.kind = Kind::MoveWorld;
-    t.from = object.Position();
-    t.to = target;
+    t.kind = kind;
+    t.from = from;
+    t.to = to;
     t.duration = duration;
     return Add(t, object);
+}
+
+TweenId TweenSystem::AddTurn(SceneObject& object, Kind kind, Quat from, Quat to, float duration) {
+    Tween t;
+    t.kind = kind;
+    t.fromRotation = from;
+    t.toRotation = to;
+    t.duration = duration;
+    return Add(t, object);
+}
+
+TweenId TweenSystem::MoveTo(SceneObject& object, Vec3 target, float duration) {
+    return AddMove(object, Kind::MoveWorld, object.Position(), target, duration);
 }
 
 TweenId TweenSystem::MoveLocalTo(SceneObject& object, Vec3 target, float duration) {
-    Tween t;
-    t.kind = Kind::MoveLocal;
-    t.from = object.LocalPosition();
-    t.to = target;
-    t.duration = duration;
-    return Add(t, object);
-}
-
-TweenId TweenSystem::RotateLocalTo(SceneObject& object, Quat target, float duration) {
-    Tween t;
-    t.kind = Kind::RotateLocal;
-    t.fromRotation = object.LocalRotation();
-    t.toRotation = target;
-    t.duration = duration;
-    return Add(t, object);
-}
-
-TweenId TweenSystem::LookAt(SceneObject& object, Vec3 point, float duration) {
-    Tween t;
-    t.kind = Kind::LookAt;
-    t.fromRotation = object.Rotation();
-    t.toRotation = LookRotation(point - object.Position(), kUp, t.fromRotation);
-    t.duration = duration;
-    return Add(t, object);
+    return AddMove(object, Kind::MoveLocal, object.LocalPosition(), target, duration);
 }
 
 TweenId TweenSystem::ScaleTo(SceneObject& object, Vec3 target, float duration) {
-    Tween t;
-    t.kind = Kind::Scale;
-    t.from = object.LocalScale();
-    t.to = target;
-    t.duration = duration;
-    return Add(t, object);
+    return AddMove(object, Kind::Scale, object.LocalScale(), target, duration);
 }
 
 TweenId TweenSystem::ScaleXTo(SceneObject& object, float target, float duration) {
-    Tween t;
-    t.kind = Kind::ScaleX;
-    t.from = object.LocalScale();
-    t.to = Vec3{target, 0.0f, 0.0f};
-    t.duration = duration;
-    return Add(t, object);
+    return AddMove(object, Kind::ScaleX, object.LocalScale(), Vec3{target, 0.0f, 0.0f}, duration);
 }
 
 TweenId TweenSystem::ScaleZTo(SceneObject& object, float target, float duration) {
-    Tween t;
-    t.kind = Kind::ScaleZ;
-    t.from = object.LocalScale();
-    t.to = Vec3{0.0f, 0.0f, target};
-    t.duration = duration;
-    return Add(t, object);
+    return AddMove(object, Kind::ScaleZ, object.LocalScale(), Vec3{0.0f, 0.0f, target}, duration);
+}
+
+TweenId TweenSystem::RotateLocalTo(SceneObject& object, Quat target, float duration) {
+    return AddTurn(object, Kind::RotateLocal, object.LocalRotation(), target, duration);
+}
+
+TweenId TweenSystem::LookAt(SceneObject& object, Vec3 point, float duration) {
+    const Quat from = object.Rotation();
+    const Quat to = LookRotation(point - object.Position(), kUp, from);
+    return AddTurn(object, Kind::LookAt, from, to, duration);
 }
 
 TweenId TweenSystem::ShakePosition(SceneObject& object, const ShakeSettings& settings) {

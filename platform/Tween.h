@@ -95,6 +95,8 @@ private:
         Vec3 shakeTo{0.0f};
     };
     TweenId Add(Tween tween, SceneObject& object);
+    TweenId AddMove(SceneObject& object, Kind kind, Vec3 from, Vec3 to, float duration);
+    TweenId AddTurn(SceneObject& object, Kind kind, Quat from, Quat to, float duration);
     bool Apply(Tween& tween, SceneObject& object);
     void ApplyShake(Tween& tween, SceneObject& object);
     Vec3 NextShakeOffset(Tween& tween, int index);

@@ -86,6 +86,17 @@ void World::Destroy(SceneObject& object) {
     }
 }
 
+void World::Retire(SceneObject& object) {
+    object.destroyQueued_ = true;
+    object.PropagateLive(false);
+    ForEachInTree(object, [](SceneObject& o) {
+        for (const auto& component : o.components_) {
+            component->OnDestroy();
+        }
+    });
+    Unregister(object);
+}
+
 void World::FreeQueued() {
     // Handles, not pointers: an object freed with its parent reads as gone here.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
@@ -93,14 +104,7 @@ void World::FreeQueued() {
         if (object == nullptr || object->world_ != this) {
             continue;
         }
-        object->destroyQueued_ = true;
-        object->PropagateLive(false);
-        ForEachInTree(*object, [](SceneObject& o) {
-            for (const auto& component : o.components_) {
-                component->OnDestroy();
-            }
-        });
-        Unregister(*object);
+        Retire(*object);
         std::unique_ptr<SceneObject> owned;
         object->parent_->DetachChild(*object, owned);
     }
@@ -355,10 +359,12 @@ void World::Quit() {
 // ---- scenes -----------------------------------------------------------------------------
 
 void World::UnloadScene() {
-    while (root_->ChildCount() > 0) {
-        destroyQueue_.push_back(root_->Child(0).Handle());
-        FreeQueued();
+    // Deactivation steps in scene order; then everything goes at once (one by one from the
+    // front would shift the list for every object).
+    for (std::size_t i = 0; i < root_->ChildCount(); ++i) {
+        Retire(root_->Child(i));
     }
+    root_->children_.clear();
     tweens_.Clear();
     for (const auto& system : systems_) {
         system->OnSceneUnloaded(*this);

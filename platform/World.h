@@ -186,6 +186,7 @@ private:
     void RunFrameSteps();
     void EndFrame();
     void FreeQueued();
+    void Retire(SceneObject& object);
 
     std::unique_ptr<SceneObject> root_;
     std::vector<Behaviour*> behaviours_;    // order of the steps; null where one was freed

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds Keep Dash and runs it: in a window where there is a display, otherwise headless.
+# Builds Keep Dash and runs it: in a window where there is a display; otherwise the built-in
+# player plays level after level headless (on a scratch store, leaving your progress alone),
+# printing a line per level and the run's report.
 # Extra arguments go to the program (see `keepdash --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
 cmake --preset release >/dev/null
 cmake --build --preset release --target keepdash
-exec build/release/app/keepdash "$@"
+program=build/release/app/keepdash
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ $# -gt 0 ]; then
+    exec "$program" "$@"
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+echo "No display: the built-in player plays three levels headless."
+"$program" --headless --autoplay --levels 3 --report --prefs "$scratch/demo.sqlite3"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/presentation/CountingNew.h"
+#include "bench/CountingAllocator.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
@@ -54,14 +54,14 @@ void Measure(benchmark::State& state, World& world, Frame&& frame) {
         world.Step(kFrame);
     }
     long frames = 0;
-    const long before = AllocationCount();
+    const long before = static_cast<long>(bench::HeapAllocations());
     for (auto _ : state) {
         frame(static_cast<int>(frames));
         world.Step(kFrame);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(frames);
 }
 
 // Soldiers that run, die (root motion on) and come back from the pool, as in play.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/CountingAllocator.h"
 #include "platform/graphics/DrawList.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/render/Gl.h"
@@ -62,11 +63,18 @@ void BM_FieldFrame(benchmark::State& state) {
     }
     Field field(static_cast<int>(state.range(0)));
     const Vec2 drawable = display.window->DrawableSize();
-    for (auto _ : state) {
+    const auto frame = [&] {
         field.world.Step(1.0 / 60.0);
         display.renderer->Draw(field.world, drawable);
         glFinish();
+    };
+    frame();  // the first frame sizes the buffers
+    const long before = static_cast<long>(bench::HeapAllocations());
+    for (auto _ : state) {
+        frame();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(state.iterations());
     const DrawStats& stats = display.renderer->LastStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);

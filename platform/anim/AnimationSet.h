@@ -106,7 +106,6 @@ public:
     const AnimationSet* FindSet(std::string_view name) const;
     /// The clip called `name`, or null.
     const Clip* FindClip(std::string_view name) const;
-    std::size_t SetCount() const { return sets_.size(); }
     std::size_t ClipCount() const { return clips_.size(); }
 
 private:

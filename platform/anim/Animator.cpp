@@ -29,14 +29,6 @@ void Animator::SetTrigger(std::string_view name) {
     }
 }
 
-void Animator::ResetTrigger(std::string_view name) {
-    const AnimationSet* set = Resolve();
-    const int index = set != nullptr ? set->TriggerIndex(name) : Transition::kNoTrigger;
-    if (index != Transition::kNoTrigger) {
-        playback_.triggers &= ~Bit(index);
-    }
-}
-
 bool Animator::IsTriggerSet(std::string_view name) const {
     const AnimationSet* set = playback_.set;
     const int index = set != nullptr ? set->TriggerIndex(name) : Transition::kNoTrigger;

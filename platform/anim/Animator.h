@@ -39,8 +39,6 @@ public:
     /// Sets the trigger `name` of the current set; it stays set until a transition consumes it.
     /// Names the set does not use are ignored.
     void SetTrigger(std::string_view name);
-    /// Clears the trigger `name`, if set.
-    void ResetTrigger(std::string_view name);
     /// True while the trigger `name` is set and not yet consumed.
     bool IsTriggerSet(std::string_view name) const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "platform/SceneObject.h"
 #include "platform/data/ComponentRegistry.h"
@@ -285,12 +286,15 @@ SceneObject* ValueReader::ResolveObject(std::string* component) {
         }
         return ResolvePath(object->get_ref<const std::string&>(), ChildPath(path_, "object"));
     }
-    const std::string where = ChildPath(path_, "template");
-    if (!named->is_string()) {
-        scope_.Error(where, "expected a template name, found " + Describe(*named));
+    return ResolveTemplate(*named, ChildPath(path_, "template"));
+}
+
+SceneObject* ValueReader::ResolveTemplate(const Json& named, const std::string& where) const {
+    if (!named.is_string()) {
+        scope_.Error(where, "expected a template name, found " + Describe(named));
         return nullptr;
     }
-    const std::string& name = named->get_ref<const std::string&>();
+    const std::string& name = named.get_ref<const std::string&>();
     SceneObject* root = scope_.templates != nullptr ? scope_.templates->Root(name) : nullptr;
     if (root == nullptr) {
         scope_.Error(where,
@@ -311,33 +315,23 @@ SceneObject* ValueReader::ResolvePath(std::string_view text, const std::string& 
     while (true) {
         const std::size_t slash = text.find('/', start);
         const std::string_view name = text.substr(start, slash - start);
-        std::vector<std::string_view> names;
         SceneObject* found = nullptr;
         int matches = 0;
-        const auto consider = [&](SceneObject& candidate) {
-            names.emplace_back(candidate.Name());
-            if (candidate.Name() == name) {
-                found = &candidate;
-                ++matches;
-            }
-        };
         if (current == nullptr) {
-            for (SceneObject* root : *scope_.roots) {
-                consider(*root);
+            if (const auto it = scope_.rootsByName->find(name); it != scope_.rootsByName->end()) {
+                std::tie(found, matches) = it->second;
             }
         } else {
             for (std::size_t i = 0; i < current->ChildCount(); ++i) {
-                consider(current->Child(i));
+                if (current->Child(i).Name() == name) {
+                    found = &current->Child(i);
+                    ++matches;
+                }
             }
         }
         const std::string walked(text.substr(0, slash));
         if (matches == 0) {
-            const std::string parent(text.substr(0, start > 0 ? start - 1 : 0));
-            scope_.Error(path, "no object " + Quoted(walked) + " in this file" +
-                                   (current != nullptr
-                                        ? ": " + Quoted(parent) + " has no child " + Quoted(name)
-                                        : std::string()) +
-                                   Suggestion(name, names));
+            NoObject(path, walked, name, current);
             return nullptr;
         }
         if (matches > 1) {
@@ -351,6 +345,24 @@ SceneObject* ValueReader::ResolvePath(std::string_view text, const std::string& 
         }
         start = slash + 1;
     }
+}
+
+void ValueReader::NoObject(const std::string& path, const std::string& walked,
+                           std::string_view name, const SceneObject* parent) const {
+    std::vector<std::string_view> names;
+    if (parent == nullptr) {
+        for (const SceneObject* root : *scope_.roots) {
+            names.emplace_back(root->Name());
+        }
+    } else {
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            names.emplace_back(parent->Child(i).Name());
+        }
+    }
+    const std::string where =
+        parent != nullptr ? ": " + Quoted(parent->Name()) + " has no child " + Quoted(name) : "";
+    scope_.Error(path,
+                 "no object " + Quoted(walked) + " in this file" + where + Suggestion(name, names));
 }
 
 // ---- fields by name ---------------------------------------------------------------------

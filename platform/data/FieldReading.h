@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Fields.h"
@@ -27,6 +29,8 @@ struct ReadScope {
     const std::vector<SceneObject*>* roots = nullptr;
     const TemplateLibrary* templates = nullptr;
     const RunData* runData = nullptr;
+    /// The same roots by name, with how many share it: paths start here without a scan.
+    const std::unordered_map<std::string_view, std::pair<SceneObject*, int>>* rootsByName = nullptr;
 
     void Error(const std::string& path, std::string what) const;
 };
@@ -56,7 +60,10 @@ private:
     /// The object a reference names; null (reported) when it names nothing. `component` gets the
     /// "component" member's text, when the form allows one.
     SceneObject* ResolveObject(std::string* component);
+    SceneObject* ResolveTemplate(const Json& named, const std::string& where) const;
     SceneObject* ResolvePath(std::string_view text, const std::string& path);
+    void NoObject(const std::string& path, const std::string& walked, std::string_view name,
+                  const SceneObject* parent) const;
     void Wrong(std::string_view expected) const;
 
     const ReadScope& scope_;

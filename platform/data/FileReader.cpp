@@ -18,11 +18,6 @@ const std::vector<std::string_view> kCopyKeys{"template",  "name",       "tag", 
 const std::vector<std::string_view> kTransformKeys{"position", "rotation", "scale"};
 const std::vector<std::string_view> kComponentKeys{"type", "fields"};
 
-const Json* Member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 std::size_t CountObjects(const SceneObject& object) {
     std::size_t count = 1;
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
@@ -135,7 +130,14 @@ void FileReader::ReadChildren(SceneObject& object, const Json& value, const std:
 }
 
 void FileReader::Finish(const std::vector<SceneObject*>& roots) {
+    std::unordered_map<std::string_view, std::pair<SceneObject*, int>> byName;
+    for (SceneObject* root : roots) {
+        auto& [first, count] = byName.try_emplace(root->Name(), root, 0).first->second;
+        (void)first;
+        ++count;
+    }
     scope_.roots = &roots;
+    scope_.rootsByName = &byName;
     for (const Pending& pending : pending_) {
         Component& component = *pending.component;
         ReadFields(scope_, pending.fields, ChildPath(pending.path, "fields"), component.TypeName(),
@@ -147,6 +149,7 @@ void FileReader::Finish(const std::vector<SceneObject*>& roots) {
     }
     pending_.clear();
     scope_.roots = nullptr;
+    scope_.rootsByName = nullptr;
 }
 
 // ---- pieces of an object entry ----------------------------------------------------------

@@ -20,9 +20,33 @@ std::string Stem(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
-const Json* Member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+// One entry of game.json's "runData", made with its default field values and kept in `runData`.
+DataObject* MakeRunObject(const ComponentRegistry& registry, RunData& runData, const Json& entry,
+                          const std::string& path, DataErrors& errors) {
+    const Json* name = entry.is_object() ? Member(entry, "name") : nullptr;
+    const Json* type = entry.is_object() ? Member(entry, "type") : nullptr;
+    if (name == nullptr || !name->is_string() || type == nullptr || !type->is_string()) {
+        errors.Add(kManifest, path,
+                   "expected a run-wide object, {\"name\": name, \"type\": type, \"fields\": "
+                   "{...}}, found " +
+                       Describe(entry));
+        return nullptr;
+    }
+    CheckKeys(entry, {"name", "type", "fields"}, kManifest, path, "a run-wide object", errors);
+    const std::string& typeName = type->get_ref<const std::string&>();
+    auto object = registry.CreateData(typeName);
+    if (object == nullptr) {
+        errors.Add(kManifest, ChildPath(path, "type"),
+                   "unknown run-wide type " + Quoted(typeName) +
+                       Suggestion(typeName, registry.DataTypeNames()));
+        return nullptr;
+    }
+    DataObject* added = runData.Add(name->get<std::string>(), std::move(object));
+    if (added == nullptr) {
+        errors.Add(kManifest, ChildPath(path, "name"),
+                   "a second run-wide object named " + Quoted(name->get<std::string>()));
+    }
+    return added;
 }
 
 }  // namespace
@@ -102,17 +126,23 @@ bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {
         errors.Add(kManifest, "", "missing: the data folder needs a game.json listing the scenes");
         return false;
     }
-    Json& root = files_->manifest;
-    if (!ParseJson(kManifest, manifest->second, root, errors)) {
+    if (!ParseJson(kManifest, manifest->second, files_->manifest, errors)) {
         return false;
     }
-    const Json* scenes = root.is_object() ? Member(root, "scenes") : nullptr;
+    ReadScenes(files, errors);
+    ReadTemplates(files, errors);
+    return errors.Count() == before;
+}
+
+void GameData::ReadScenes(const DataFiles& files, DataErrors& errors) {
+    const Json& manifest = files_->manifest;
+    const Json* scenes = manifest.is_object() ? Member(manifest, "scenes") : nullptr;
     if (scenes == nullptr || !scenes->is_array() || scenes->empty()) {
         errors.Add(kManifest, scenes == nullptr ? "" : "/scenes",
                    "game.json needs \"scenes\": a list of scene files, the boot scene first");
-        return false;
+        return;
     }
-    CheckKeys(root, {"scenes", "runData"}, kManifest, "", "game.json", errors);
+    CheckKeys(manifest, {"scenes", "runData"}, kManifest, "", "game.json", errors);
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const Json& entry = (*scenes)[i];
         const std::string where = ChildPath("/scenes", i);
@@ -120,20 +150,25 @@ bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {
         if (!entry.is_string()) {
             errors.Add(kManifest, where,
                        "expected the path of a scene file, found " + Describe(entry));
-        } else if (file == files.end()) {
+            continue;
+        }
+        if (file == files.end()) {
             errors.Add(kManifest, where,
                        "no file " + Quoted(entry.get<std::string>()) + " in the data folder");
-        } else {
-            Files::File scene{file->first, Stem(file->first), nullptr};
-            for (const Files::File& other : files_->scenes) {
-                if (other.name == scene.name) {
-                    errors.Add(kManifest, where, "a second scene named " + Quoted(scene.name));
-                }
-            }
-            ParseJson(scene.path, file->second, scene.value, errors);
-            files_->scenes.push_back(std::move(scene));
+            continue;
         }
+        Files::File scene{file->first, Stem(file->first), nullptr};
+        for (const Files::File& other : files_->scenes) {
+            if (other.name == scene.name) {
+                errors.Add(kManifest, where, "a second scene named " + Quoted(scene.name));
+            }
+        }
+        ParseJson(scene.path, file->second, scene.value, errors);
+        files_->scenes.push_back(std::move(scene));
     }
+}
+
+void GameData::ReadTemplates(const DataFiles& files, DataErrors& errors) {
     for (const auto& [path, text] : files) {
         if (!path.starts_with(kTemplateFolder) || !path.ends_with(".json")) {
             continue;
@@ -149,7 +184,6 @@ bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {
         ParseJson(path, text, entry.value, errors);
         files_->templates.push_back(std::move(entry));
     }
-    return errors.Count() == before;
 }
 
 void GameData::MakeRunData(DataErrors& errors) {
@@ -162,46 +196,20 @@ void GameData::MakeRunData(DataErrors& errors) {
                    "expected a list of run-wide objects, found " + Describe(*list));
         return;
     }
-    struct Made {
-        DataObject* object;
-        const Json* fields;
-        std::string path;
-    };
-    std::vector<Made> made;
     // All objects first, so that one may name another that comes later in the list.
+    std::vector<std::pair<DataObject*, std::size_t>> made;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& entry = (*list)[i];
-        const std::string path = ChildPath("/runData", i);
-        const Json* name = entry.is_object() ? Member(entry, "name") : nullptr;
-        const Json* type = entry.is_object() ? Member(entry, "type") : nullptr;
-        if (name == nullptr || !name->is_string() || type == nullptr || !type->is_string()) {
-            errors.Add(kManifest, path,
-                       "expected a run-wide object, {\"name\": name, \"type\": type, \"fields\": "
-                       "{...}}, found " +
-                           Describe(entry));
-            continue;
+        if (DataObject* object =
+                MakeRunObject(registry_, runData_, (*list)[i], ChildPath("/runData", i), errors)) {
+            made.emplace_back(object, i);
         }
-        CheckKeys(entry, {"name", "type", "fields"}, kManifest, path, "a run-wide object", errors);
-        const std::string& typeName = type->get_ref<const std::string&>();
-        auto object = registry_.CreateData(typeName);
-        if (object == nullptr) {
-            errors.Add(kManifest, ChildPath(path, "type"),
-                       "unknown run-wide type " + Quoted(typeName) +
-                           Suggestion(typeName, registry_.DataTypeNames()));
-            continue;
-        }
-        DataObject* added = runData_.Add(name->get<std::string>(), std::move(object));
-        if (added == nullptr) {
-            errors.Add(kManifest, ChildPath(path, "name"),
-                       "a second run-wide object named " + Quoted(name->get<std::string>()));
-            continue;
-        }
-        made.push_back(Made{added, Member(entry, "fields"), ChildPath(path, "fields")});
     }
     const ReadScope scope{kManifest, errors, registry_, nullptr, nullptr, &runData_};
-    for (const Made& entry : made) {
-        ReadFields(scope, entry.fields, entry.path, entry.object->TypeName(),
-                   [&entry](FieldVisitor& visitor) { entry.object->VisitFields(visitor); });
+    for (const auto& [object, index] : made) {
+        DataObject& target = *object;
+        ReadFields(scope, Member((*list)[index], "fields"),
+                   ChildPath(ChildPath("/runData", index), "fields"), target.TypeName(),
+                   [&target](FieldVisitor& visitor) { target.VisitFields(visitor); });
     }
 }
 

@@ -66,6 +66,8 @@ private:
     struct Files;
     explicit GameData(const ComponentRegistry& registry);
     bool ReadFiles(const DataFiles& files, DataErrors& errors);
+    void ReadScenes(const DataFiles& files, DataErrors& errors);
+    void ReadTemplates(const DataFiles& files, DataErrors& errors);
     void MakeRunData(DataErrors& errors);
     std::unique_ptr<TemplateLibrary> BuildTemplates(DataErrors& errors) const;
     std::vector<std::unique_ptr<SceneObject>> BuildObjects(int index, TemplateLibrary& templates,

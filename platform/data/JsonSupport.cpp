@@ -160,6 +160,14 @@ bool ParseJson(const std::string& file, std::string_view text, Json& out, DataEr
     return !out.is_discarded();
 }
 
+const Json* Member(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
 std::string ChildPath(std::string_view path, std::string_view key) {
     std::string child(path);
     child += '/';

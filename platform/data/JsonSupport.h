@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxJsonDepth = 200;
 /// it against `file` and returns false (`out` is then null).
 bool ParseJson(const std::string& file, std::string_view text, Json& out, DataErrors& errors);
 
+/// The member `key` of `object`, or null when there is none (or `object` is no object).
+const Json* Member(const Json& object, const char* key);
+
 /// The JSON pointer of member `key` (escaped as RFC 6901 says) or element `index` of `path`.
 std::string ChildPath(std::string_view path, std::string_view key);
 std::string ChildPath(std::string_view path, std::size_t index);

@@ -29,23 +29,6 @@ struct ScaledShape {
 /// in a frame holds from the next step on.
 class Collider : public Component {
 public:
-    // ---- data -----------------------------------------------------------------------------
-
-    /// Centre of the shape in the object's own space; scales with the object.
-    Vec3 center{0.0f};
-    /// A trigger volume reports overlaps and never pushes; a solid collider pushes and is
-    /// pushed. Changing it restarts this collider's contacts, as switching it off and on does.
-    bool isTrigger = false;
-    /// Collision layer, 0 to 31.
-    int layer = 0;
-    /// Layers this collider meets (bit i for layer i). Two colliders meet when each one's mask
-    /// holds the other's layer; -1 meets every layer.
-    int layerMask = -1;
-    /// Surface friction and bounciness (0 to 1); a contact takes the mean of its two colliders'.
-    /// A body with several solid colliders uses its first one's.
-    float friction = 0.6f;
-    float bounciness = 0.0f;
-
     // ---- switch ---------------------------------------------------------------------------
 
     bool IsEnabled() const { return enabled_; }
@@ -67,6 +50,23 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroy() override;
+
+    // ---- data -----------------------------------------------------------------------------
+
+    /// Centre of the shape in the object's own space; scales with the object.
+    Vec3 center{0.0f};
+    /// A trigger volume reports overlaps and never pushes; a solid collider pushes and is
+    /// pushed. Changing it restarts this collider's contacts, as switching it off and on does.
+    bool isTrigger = false;
+    /// Collision layer, 0 to 31. A change of layer or mask restarts the contacts, too.
+    int layer = 0;
+    /// Layers this collider meets (bit i for layer i). Two colliders meet when each one's mask
+    /// holds the other's layer; -1 meets every layer.
+    int layerMask = -1;
+    /// Surface friction and bounciness (0 to 1); a contact takes the mean of its two colliders'.
+    /// A body with several solid colliders uses its first one's.
+    float friction = 0.6f;
+    float bounciness = 0.0f;
 
 protected:
     Collider() = default;

@@ -16,6 +16,22 @@ namespace kd {
 class Joint final : public Component {
     KD_COMPONENT(Joint)
 public:
+    // ---- drive ----------------------------------------------------------------------------
+
+    Quat TargetRotation() const { return target_; }
+    /// The drive pulls the limb toward the pose in which its rotation relative to the connected
+    /// body is R0 · inverse(target), R0 being that rotation in the start pose. So the identity
+    /// holds the start pose, and target = inverse(q) · s makes a limb that started at local
+    /// rotation s follow an animated limb that now stands at q. Takes effect at the next step.
+    void SetTargetRotation(Quat target);
+
+    // ---- component ------------------------------------------------------------------------
+
+    void VisitFields(FieldVisitor& visitor) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
+
     // ---- data (read when the joint starts simulating) -------------------------------------
 
     /// The body the limb hangs on; empty: the limb hangs on the world where it starts.
@@ -32,22 +48,6 @@ public:
     float damper = 0.0f;
     /// Whether the two bodies collide with each other.
     bool enableCollision = false;
-
-    // ---- drive ----------------------------------------------------------------------------
-
-    Quat TargetRotation() const { return target_; }
-    /// The drive pulls the limb toward the pose in which its rotation relative to the connected
-    /// body is R0 · inverse(target), R0 being that rotation in the start pose. So the identity
-    /// holds the start pose, and target = inverse(q) · s makes a limb that started at local
-    /// rotation s follow an animated limb that now stands at q. Takes effect at the next step.
-    void SetTargetRotation(Quat target);
-
-    // ---- component ------------------------------------------------------------------------
-
-    void VisitFields(FieldVisitor& visitor) override;
-    void OnActivate() override;
-    void OnDeactivate() override;
-    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;

@@ -4,6 +4,7 @@
 // known here by its token, a number it gets anew each time it is switched on, so a pair seen
 // in an earlier switched-on period never matches a pair of the current one.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct PairEvent {
 
 class PairTracker {
 public:
+    /// Makes room for `pairs` pairs per step, so that steps up to that size never allocate.
+    void Reserve(std::size_t pairs) {
+        previous_.reserve(pairs);
+        current_.reserve(pairs);
+    }
     /// Records an overlap of the current step. A pair may be added several times (several
     /// points); the deepest sample is kept.
     void Add(const PairSample& sample) { current_.push_back(sample); }

@@ -24,6 +24,9 @@ constexpr float kMinMass = 0.0001f;
 constexpr float kBoxMargin = 0.04f;
 constexpr btScalar kRotationTolerance = 1e-6f;
 constexpr int kReservedPairs = 4096;
+// A collider that code moves keeps a broadphase box this much larger than itself, so that the
+// broadphase is updated only when it leaves that box, not at every step of a march.
+constexpr btScalar kMovingPadding = 0.25f;
 
 // What a Bullet object stands for, kept in its user index 2 (its slot is user index 1).
 enum Owner : int { kColliderOwner = 1, kBodyOwner = 2 };
@@ -43,8 +46,22 @@ Quat FromBullet(const btQuaternion& q) {
     return Quat{q.w(), q.x(), q.y(), q.z()};
 }
 
+// The top of the scene has no transform of its own, so the world pose of a top-level object is
+// its local one; reading it directly spares a walk up the tree for every collider at every step.
+Vec3 WorldPosition(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.Position() : object.LocalPosition();
+}
+
+Quat WorldRotation(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.Rotation() : object.LocalRotation();
+}
+
+Vec3 WorldScale(const SceneObject& object) {
+    return object.Parent() != nullptr ? object.LossyScale() : object.LocalScale();
+}
+
 btTransform PoseOf(const SceneObject& object) {
-    return btTransform(ToBullet(object.Rotation()), ToBullet(object.Position()));
+    return btTransform(ToBullet(WorldRotation(object)), ToBullet(WorldPosition(object)));
 }
 
 int LayerBit(int layer) {
@@ -190,6 +207,8 @@ struct ColliderSlot {
     ScaledShape built;
     btTransform local = btTransform::getIdentity();  // collider frame in its object's frame
     btTransform placedAt = btTransform::getIdentity();
+    btVector3 paddedMin{1, 1, 1};  // its broadphase box while it stands alone; empty at first
+    btVector3 paddedMax{0, 0, 0};
     std::uint32_t token = 0;  // 0: not simulated
     std::int32_t body = -1;   // the body whose shape holds it, when InBody
     Place place = Place::None;
@@ -291,8 +310,13 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodySlot& slot);
     void RemoveBody(BodySlot& slot, std::int32_t index);
     void CarryInColliders();
+    void UpdateBroadphaseBox(ColliderSlot& slot);
     void CarryInBodies(float step);
     void CarryInBody(BodySlot& slot, float step);
+    bool RefreshKind(BodySlot& slot);
+    void CarryInPose(BodySlot& slot, bool offsetMoved);
+    void PrepareMotion(BodySlot& slot, float step);
+    static void Stop(BodySlot& slot);
     void CarryInJoints();
     void MakeConstraint(JointSlot& slot, std::int32_t limb, std::int32_t connected);
     void AddConstraint(JointSlot& slot);
@@ -339,6 +363,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world) : owner(world) {
     dynamics.setGravity(ToBullet(gravity));
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    tracker.Reserve(kReservedPairs);
     events.reserve(kReservedPairs);
     moved.reserve(256);
 }
@@ -510,13 +535,13 @@ void PhysicsWorld::Impl::AddAlone(ColliderSlot& slot) {
     object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (slot.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     object.setUserIndex3(slot.trigger ? kTriggerFlag : 0);
-    object.setFriction(collider.friction);
-    object.setRestitution(collider.bounciness);
     // Never simulated; the filter, not the activation state, decides which pairs are tested.
     object.forceActivationState(ISLAND_SLEEPING);
     slot.placedAt = PoseOf(collider.Object()) * slot.local;
     object.setWorldTransform(slot.placedAt);
     dynamics.addCollisionObject(&object, LayerBit(slot.layer), slot.mask);
+    slot.paddedMin = btVector3(1, 1, 1);
+    slot.paddedMax = btVector3(0, 0, 0);
     slot.place = Place::Alone;
 }
 
@@ -532,7 +557,7 @@ void PhysicsWorld::Impl::LeavePlace(ColliderSlot& slot) {
 
 bool PhysicsWorld::Impl::ResizeShape(ColliderSlot& slot) {
     const SceneObject& object = slot.collider->Object();
-    const Vec3 scale = object.LossyScale();
+    const Vec3 scale = WorldScale(object);
     const ScaledShape shape = Clamped(slot.collider->Scaled(scale));
     const btTransform local(AxisTurn(shape), ToBullet(slot.collider->center * scale));
     bool changed = false;
@@ -571,19 +596,14 @@ void PhysicsWorld::Impl::Rebuild(BodySlot& slot, std::int32_t index) {
         group |= LayerBit(colliders[solid]->layer);
         mask |= colliders[solid]->mask;
     }
-    if (!slot.solids.empty()) {
-        const Collider& first = *colliders[slot.solids.front()]->collider;
-        slot.body.setFriction(first.friction);
-        slot.body.setRestitution(first.bounciness);
-    }
     const SceneObject& object = slot.component->Object();
     const btTransform pose = PoseOf(object) * slot.offset;
     slot.body.setWorldTransform(pose);
     slot.body.setInterpolationWorldTransform(pose);
     dynamics.addRigidBody(&slot.body, group, mask);
     slot.inWorld = true;
-    slot.lastPosition = object.Position();
-    slot.lastRotation = object.Rotation();
+    slot.lastPosition = WorldPosition(object);
+    slot.lastRotation = WorldRotation(object);
 }
 
 void PhysicsWorld::Impl::CollectSolids(BodySlot& slot, std::int32_t index) {
@@ -636,8 +656,7 @@ void PhysicsWorld::Impl::ApplyMass(BodySlot& slot) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags((body.getCollisionFlags() & ~motionFlags) |
                                btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
+        Stop(slot);
         body.setUserIndex3(0);
     } else {
         btVector3 inertia(0, 0, 0);
@@ -659,12 +678,20 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot, std::int32_t index) {
     slot.inWorld = false;
 }
 
+void PhysicsWorld::Impl::Stop(BodySlot& slot) {
+    slot.pendingForce = Vec3{0.0f};
+    slot.body.setLinearVelocity(btVector3(0, 0, 0));
+    slot.body.setAngularVelocity(btVector3(0, 0, 0));
+}
+
 void PhysicsWorld::Impl::CarryInColliders() {
     for (auto& slot : colliders) {
         if (!slot || slot->place == Place::None) {
             continue;
         }
         const bool resized = ResizeShape(*slot);
+        slot->object.setFriction(slot->collider->friction);
+        slot->object.setRestitution(slot->collider->bounciness);
         if (slot->place == Place::InBody) {
             bodies[slot->body]->shapeChanged |= resized;
             continue;
@@ -673,9 +700,25 @@ void PhysicsWorld::Impl::CarryInColliders() {
         if (resized || !(pose == slot->placedAt)) {
             slot->placedAt = pose;
             slot->object.setWorldTransform(pose);
-            dynamics.updateSingleAabb(&slot->object);
+            UpdateBroadphaseBox(*slot);
         }
     }
+}
+
+void PhysicsWorld::Impl::UpdateBroadphaseBox(ColliderSlot& slot) {
+    btVector3 min;
+    btVector3 max;
+    slot.shape.Get()->getAabb(slot.placedAt, min, max);
+    const btVector3& padMin = slot.paddedMin;
+    const btVector3& padMax = slot.paddedMax;
+    if (!(padMin.x() <= min.x() && padMin.y() <= min.y() && padMin.z() <= min.z() &&
+          max.x() <= padMax.x() && max.y() <= padMax.y() && max.z() <= padMax.z())) {
+        const btVector3 padding(kMovingPadding, kMovingPadding, kMovingPadding);
+        slot.paddedMin = min - padding;
+        slot.paddedMax = max + padding;
+    }
+    broadphase.setAabb(slot.object.getBroadphaseHandle(), slot.paddedMin, slot.paddedMax,
+                       &dispatcher);
 }
 
 void PhysicsWorld::Impl::CarryInBodies(float step) {
@@ -687,8 +730,14 @@ void PhysicsWorld::Impl::CarryInBodies(float step) {
 }
 
 void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
+    const bool offsetMoved = RefreshKind(slot);
+    CarryInPose(slot, offsetMoved);
+    PrepareMotion(slot, step);
+    slot.beforeStep = slot.body.getWorldTransform();
+}
+
+bool PhysicsWorld::Impl::RefreshKind(BodySlot& slot) {
     const RigidBody& component = *slot.component;
-    btRigidBody& body = slot.body;
     const btTransform oldOffset = slot.offset;
     const bool reshaped = slot.shapeChanged;
     if (reshaped) {
@@ -700,30 +749,44 @@ void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
     }
     if (kinematicSwitched) {
         // Contacts found while the body was of the other kind are no longer the right ones.
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(slot.body.getBroadphaseHandle(),
                                                                   &dispatcher);
     }
+    return !(oldOffset == slot.offset);
+}
+
+void PhysicsWorld::Impl::CarryInPose(BodySlot& slot, bool offsetMoved) {
+    const SceneObject& object = slot.component->Object();
+    const Vec3 position = WorldPosition(object);
+    const Quat rotation = WorldRotation(object);
+    if (position == slot.lastPosition && rotation == slot.lastRotation && !offsetMoved) {
+        return;
+    }
+    // Code or a tween moved the object: a teleport that keeps the velocity.
+    const btTransform pose = PoseOf(object) * slot.offset;
+    slot.body.setWorldTransform(pose);
+    slot.body.setInterpolationWorldTransform(pose);
+    slot.lastPosition = position;
+    slot.lastRotation = rotation;
+}
+
+void PhysicsWorld::Impl::PrepareMotion(BodySlot& slot, float step) {
+    const RigidBody& component = *slot.component;
+    btRigidBody& body = slot.body;
     const bool pulled = component.useGravity && !slot.kinematic;
     body.setGravity(pulled ? ToBullet(gravity) : btVector3(0, 0, 0));
     const btVector3 turnable(component.freezeRotationX ? 0 : 1, component.freezeRotationY ? 0 : 1,
                              component.freezeRotationZ ? 0 : 1);
     body.setAngularFactor(turnable);
-
-    const SceneObject& object = component.Object();
-    const Vec3 position = object.Position();
-    const Quat rotation = object.Rotation();
-    if (position != slot.lastPosition || rotation != slot.lastRotation ||
-        !(oldOffset == slot.offset)) {
-        // Code or a tween moved the object: a teleport that keeps the velocity.
-        const btTransform pose = PoseOf(object) * slot.offset;
-        body.setWorldTransform(pose);
-        body.setInterpolationWorldTransform(pose);
-        slot.lastPosition = position;
-        slot.lastRotation = rotation;
+    if (!slot.solids.empty()) {
+        const btCollisionObject& first = colliders[slot.solids.front()]->object;
+        body.setFriction(first.getFriction());
+        body.setRestitution(first.getRestitution());
     }
     if (slot.kinematic) {
         slot.stepVelocity = Vec3{0.0f};
     } else {
+        // Drag first, then the forces: Bullet adds them in its solver, after this.
         const btScalar linear = 1 / (1 + std::max(component.drag, 0.0f) * step);
         const btScalar angular = 1 / (1 + std::max(component.angularDrag, 0.0f) * step);
         body.setLinearVelocity(body.getLinearVelocity() * linear);
@@ -734,7 +797,6 @@ void PhysicsWorld::Impl::CarryInBody(BodySlot& slot, float step) {
         slot.stepVelocity = FromBullet(body.getLinearVelocity());
     }
     slot.pendingForce = Vec3{0.0f};
-    slot.beforeStep = body.getWorldTransform();
 }
 
 void PhysicsWorld::Impl::CarryInJoints() {
@@ -778,7 +840,7 @@ void PhysicsWorld::Impl::MakeConstraint(JointSlot& slot, std::int32_t limb,
     slot.limb = limb;
     slot.connected = connected;
     slot.frameInLimb =
-        btTransform(btQuaternion::getIdentity(), ToBullet(joint.anchor * limbObject.LossyScale()));
+        btTransform(btQuaternion::getIdentity(), ToBullet(joint.anchor * WorldScale(limbObject)));
     const btTransform frameInWorld = PoseOf(limbObject) * slot.frameInLimb;
     btRigidBody& limbBody = bodies[limb]->body;
     const btTransform limbFrame = bodies[limb]->offset.inverse() * slot.frameInLimb;
@@ -812,9 +874,7 @@ void PhysicsWorld::Impl::AddConstraint(JointSlot& slot) {
     const btTransform connectedFrame =
         slot.connected >= 0 ? bodies[slot.connected]->offset.inverse() * slot.frameInConnected
                             : slot.frameInConnected;
-    if (slot.connected >= 0) {
-        slot.constraint->setFrames(connectedFrame, limbFrame);
-    }
+    slot.constraint->setFrames(connectedFrame, limbFrame);
     dynamics.addConstraint(slot.constraint.get(), !slot.component->enableCollision);
     slot.inWorld = true;
 }
@@ -886,8 +946,8 @@ void PhysicsWorld::Impl::CarryBack() {
     }
     for (const MovedBody& entry : moved) {
         BodySlot& slot = *bodies[entry.slot];
-        slot.lastPosition = slot.component->Object().Position();
-        slot.lastRotation = slot.component->Object().Rotation();
+        slot.lastPosition = WorldPosition(slot.component->Object());
+        slot.lastRotation = WorldRotation(slot.component->Object());
     }
 }
 
@@ -1043,6 +1103,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     for (const auto& slot : impl_->joints) {
         stats.joints += slot && slot->inWorld ? 1 : 0;
     }
+    stats.candidates = static_cast<std::size_t>(
+        impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
     stats.pairs = impl_->tracker.PairCount();
     stats.events = impl_->lastEventCount;
     return stats;
@@ -1115,9 +1177,7 @@ void PhysicsWorld::Detach(RigidBody& body) {
     BodySlot& slot = *impl_->bodies[body.link_.slot];
     slot.live = false;
     slot.dirty = true;
-    slot.pendingForce = Vec3{0.0f};
-    slot.body.setLinearVelocity(btVector3(0, 0, 0));
-    slot.body.setAngularVelocity(btVector3(0, 0, 0));
+    Impl::Stop(slot);
     impl_->MarkCollidersDirty(body.Object());
 }
 
@@ -1139,10 +1199,7 @@ void PhysicsWorld::Release(RigidBody& body) {
 
 void PhysicsWorld::KinematicSwitched(RigidBody& body) {
     if (body.IsKinematic()) {
-        BodySlot& slot = *impl_->bodies[body.link_.slot];
-        slot.pendingForce = Vec3{0.0f};
-        slot.body.setLinearVelocity(btVector3(0, 0, 0));
-        slot.body.setAngularVelocity(btVector3(0, 0, 0));
+        Impl::Stop(*impl_->bodies[body.link_.slot]);
     }
 }
 

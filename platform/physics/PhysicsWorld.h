@@ -50,11 +50,12 @@ public:
 
     /// What the simulation holds after the last step.
     struct Stats {
-        std::size_t colliders = 0;  ///< colliders switched on, on live objects
-        std::size_t bodies = 0;     ///< rigid bodies of live objects
-        std::size_t joints = 0;     ///< joints simulating
-        std::size_t pairs = 0;      ///< collider pairs overlapping or touching
-        std::size_t events = 0;     ///< events of the last step, before the checks at delivery
+        std::size_t colliders = 0;   ///< colliders switched on, on live objects
+        std::size_t bodies = 0;      ///< rigid bodies of live objects
+        std::size_t joints = 0;      ///< joints simulating
+        std::size_t candidates = 0;  ///< object pairs whose bounds meet, tested in detail
+        std::size_t pairs = 0;       ///< collider pairs overlapping or touching
+        std::size_t events = 0;      ///< events of the last step, before the checks at delivery
     };
     Stats GetStats() const;
 

@@ -17,22 +17,6 @@ namespace kd {
 class RigidBody final : public Component {
     KD_COMPONENT(RigidBody)
 public:
-    // ---- data -----------------------------------------------------------------------------
-
-    /// Mass in kilograms; values below 0.0001 count as 0.0001.
-    float mass = 1.0f;
-    /// Linear drag: each step the velocity is divided by (1 + drag × step) before forces act.
-    float drag = 0.0f;
-    /// The same for the angular velocity.
-    float angularDrag = 0.05f;
-    /// Whether the world's gravity pulls this body.
-    bool useGravity = true;
-    /// Rotation about these world axes is frozen: contacts and joints never turn the body
-    /// about them (code still may).
-    bool freezeRotationX = false;
-    bool freezeRotationY = false;
-    bool freezeRotationZ = false;
-
     // ---- motion ---------------------------------------------------------------------------
 
     /// World velocity in units per second; zero for a kinematic body and for one whose object
@@ -54,11 +38,27 @@ public:
 
     // ---- component ------------------------------------------------------------------------
 
-    /// When the object stops being live the body loses its velocity and waiting forces.
     void VisitFields(FieldVisitor& visitor) override;
     void OnActivate() override;
+    /// When the object stops being live the body loses its velocity and waiting forces.
     void OnDeactivate() override;
     void OnDestroy() override;
+
+    // ---- data -----------------------------------------------------------------------------
+
+    /// Mass in kilograms; values below 0.0001 count as 0.0001.
+    float mass = 1.0f;
+    /// Linear drag: each step the velocity is divided by (1 + drag × step) before forces act.
+    float drag = 0.0f;
+    /// The same for the angular velocity.
+    float angularDrag = 0.05f;
+    /// Whether the world's gravity pulls this body.
+    bool useGravity = true;
+    /// Rotation about these world axes is frozen: contacts and joints never turn the body
+    /// about them (code still may).
+    bool freezeRotationX = false;
+    bool freezeRotationY = false;
+    bool freezeRotationZ = false;
 
 private:
     friend class PhysicsWorld;

@@ -1,5 +1,6 @@
 #include "platform/render/Gl.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kd::gl {
@@ -33,6 +34,24 @@ Texture MakeTexture() {
     GLuint id = 0;
     glGenTextures(1, &id);
     return Texture(id);
+}
+
+void StreamBuffer::Reserve(std::size_t bytes) {
+    if (buffer_.Get() == 0) {
+        buffer_ = MakeBuffer();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes + bytes / 2, std::size_t{4096});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+}
+
+void StreamBuffer::Write(std::size_t offset, const void* data, std::size_t bytes) {
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                        static_cast<GLsizeiptr>(bytes), data);
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,7 @@ public:
     Name& operator=(const Name&) = delete;
 
     GLuint Get() const { return id_; }
+    /// Frees the name now; the owner holds 0 after.
     void Reset() {
         if (id_ != 0) {
             Delete(id_);
@@ -40,6 +42,7 @@ private:
     GLuint id_ = 0;
 };
 
+/// The deleters behind the owners below.
 void DeleteBuffer(GLuint id);
 void DeleteVertexArray(GLuint id);
 void DeleteTexture(GLuint id);
@@ -50,9 +53,27 @@ using VertexArray = Name<DeleteVertexArray>;
 using Texture = Name<DeleteTexture>;
 using Program = Name<DeleteProgram>;
 
+/// A new, empty GL name of each kind.
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 Texture MakeTexture();
+
+/// A vertex buffer rewritten every frame. It grows to the largest frame and is rewritten in
+/// place after that, so that a steady frame makes the driver allocate nothing.
+class StreamBuffer {
+public:
+    /// Binds the buffer to GL_ARRAY_BUFFER with room for at least `bytes`; the contents are
+    /// undefined after a growth.
+    void Reserve(std::size_t bytes);
+    /// Writes `bytes` at byte `offset` of the bound buffer (Reserve first).
+    void Write(std::size_t offset, const void* data, std::size_t bytes);
+    /// The GL name; 0 before the first Reserve.
+    GLuint Get() const { return buffer_.Get(); }
+
+private:
+    Buffer buffer_;
+    std::size_t capacity_ = 0;
+};
 
 /// Compiles and links a GLSL ES 3.00 program; on failure returns an empty program and puts
 /// the compiler's log in `error`.

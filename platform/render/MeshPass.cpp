@@ -102,13 +102,11 @@ std::size_t BatchBytes(std::span<const MeshBatch> batches) {
 }
 
 // Writes the batches' instances one after another from `offset`; returns the end.
-std::size_t WriteBatches(std::span<const MeshBatch> batches, std::size_t offset) {
+std::size_t WriteBatches(gl::StreamBuffer& buffer, std::span<const MeshBatch> batches,
+                         std::size_t offset) {
     for (const MeshBatch& batch : batches) {
         const std::size_t bytes = batch.instances.size() * sizeof(MeshInstance);
-        if (bytes > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                            static_cast<GLsizeiptr>(bytes), batch.instances.data());
-        }
+        buffer.Write(offset, batch.instances.data(), bytes);
         offset += bytes;
     }
     return offset;
@@ -127,41 +125,31 @@ bool MeshPass::Init(std::string& error) {
     lightColor_ = glGetUniformLocation(meshProgram_.Get(), "uLightColor");
     ambient_ = glGetUniformLocation(meshProgram_.Get(), "uAmbient");
     shadowViewProjection_ = glGetUniformLocation(shadowProgram_.Get(), "uViewProjection");
-    instances_.buffer = gl::MakeBuffer();
 
     shadowArray_ = gl::MakeVertexArray();
     shadowQuad_ = gl::MakeBuffer();
-    shadowInstances_.buffer = gl::MakeBuffer();
     glBindVertexArray(shadowArray_.Get());
     // Clockwise seen from above, like every front face here.
     const float corners[] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
     UploadStatic(GL_ARRAY_BUFFER, shadowQuad_, corners, 8);
     gl::FloatAttribute(0, 2, 0, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.buffer.Get());
+    shadowInstances_.Reserve(sizeof(ShadowInstance));
     gl::FloatAttribute(1, 4, kShadowStride, offsetof(ShadowInstance, centre), 1);
     gl::FloatAttribute(2, 1, kShadowStride, offsetof(ShadowInstance, opacity), 1);
     glBindVertexArray(0);
     return true;
 }
 
-void MeshPass::StreamBuffer::Reserve(std::size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.Get());
-    if (bytes > capacity) {
-        capacity = std::max(bytes + bytes / 2, std::size_t{4096});
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-}
-
 void MeshPass::Upload(const DrawList& list) {
     const std::size_t opaque = BatchBytes(list.Opaque());
     instances_.Reserve(opaque + BatchBytes(list.Transparent()));
-    transparentOffset_ = WriteBatches(list.Opaque(), 0);
-    WriteBatches(list.Transparent(), transparentOffset_);
+    transparentOffset_ = WriteBatches(instances_, list.Opaque(), 0);
+    WriteBatches(instances_, list.Transparent(), transparentOffset_);
     const auto shadows = list.Shadows();
     if (!shadows.empty()) {
         const std::size_t bytes = shadows.size() * sizeof(ShadowInstance);
         shadowInstances_.Reserve(bytes);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), shadows.data());
+        shadowInstances_.Write(0, shadows.data(), bytes);
     }
 }
 
@@ -206,7 +194,7 @@ void MeshPass::DrawBatches(std::span<const MeshBatch> batches, std::size_t first
         glBindVertexArray(mesh.vertexArray.Get());
         // ES 3.0 has no base instance: each batch points its mesh's instance attributes at
         // its own stretch of the frame's one instance buffer.
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.buffer.Get());
+        glBindBuffer(GL_ARRAY_BUFFER, instances_.Get());
         PointInstanceAttributes(offset);
         const auto count = static_cast<GLsizei>(batch.instances.size());
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, count);

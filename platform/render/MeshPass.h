@@ -36,15 +36,6 @@ private:
         GLsizei indexCount = 0;
     };
 
-    // A GL buffer that grows to the largest frame and is rewritten in place after that, so
-    // that a steady frame makes the driver allocate nothing.
-    struct StreamBuffer {
-        gl::Buffer buffer;
-        std::size_t capacity = 0;
-        /// Makes room for `bytes`, keeping the buffer bound to GL_ARRAY_BUFFER.
-        void Reserve(std::size_t bytes);
-    };
-
     GpuMesh& MeshFor(MeshKey key);
     void UseMeshProgram(const DrawList& list);
     void DrawBatches(std::span<const MeshBatch> batches, std::size_t firstOffset, DrawStats& stats);
@@ -54,7 +45,7 @@ private:
     GLint towardLight_ = -1;
     GLint lightColor_ = -1;
     GLint ambient_ = -1;
-    StreamBuffer instances_;
+    gl::StreamBuffer instances_;
     std::size_t transparentOffset_ = 0;  // bytes before the first see-through instance
     std::vector<GpuMesh> meshes_;
 
@@ -62,7 +53,7 @@ private:
     GLint shadowViewProjection_ = -1;
     gl::VertexArray shadowArray_;
     gl::Buffer shadowQuad_;
-    StreamBuffer shadowInstances_;
+    gl::StreamBuffer shadowInstances_;
 };
 
 }  // namespace kd

@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Gl.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kd {
 
@@ -18,7 +20,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 }
 
 bool Renderer::Init(const RendererOptions& options, std::string& error) {
-    return font_.Load(options.fontPath, error) && meshes_.Init(error) &&
+    return font_.Load(options.fontPath, error) && meshes_.Init(error) && particles_.Init(error) &&
            sprites_.Init(font_, error);
 }
 
@@ -40,10 +42,30 @@ void Renderer::Draw(World& world, Vec2 drawable) {
         meshes_.DrawOpaque(list_, stats_);
         meshes_.DrawShadows(list_, stats_);
         meshes_.DrawTransparent(list_, stats_);
+        particles_.Draw(world, list_.View(), stats_);
     }
-    AnswerCaptures(world);
     const Mat4 screen = glm::ortho(0.0f, drawable.x, 0.0f, drawable.y);
+    DrawWidgets(world, screen);
+    AnswerCaptures(world);
     overlay_.Draw(sprites_, drawable, stats_);
+    sprites_.Flush(screen, stats_);
+}
+
+void Renderer::DrawWidgets(World& world, const Mat4& screen) {
+    UiSystem* ui = world.FindSystem<UiSystem>();
+    if (ui == nullptr) {
+        return;
+    }
+    // World canvases first, through the camera; each layout call refreshes both lists.
+    if (list_.HasCamera()) {
+        for (const UiDrawItem& item : ui->WorldItems(world)) {
+            PaintUiItem(sprites_, item);
+        }
+        sprites_.Flush(list_.View().viewProjection, stats_);
+    }
+    for (const UiDrawItem& item : ui->ScreenItems(world)) {
+        PaintUiItem(sprites_, item);
+    }
     sprites_.Flush(screen, stats_);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Renderer: draws a world's frame with OpenGL ES 3.0 through its main camera: opaque meshes,
-// blob shadows, see-through meshes, then the screen overlay. Draw calls stay flat in the number
-// of objects: one per mesh kind in view, one for all shadows, one per sprite flush.
+// Renderer: draws a world's frame with OpenGL ES 3.0 through its main camera, in this order:
+// opaque meshes, blob shadows, see-through meshes, particles, world-canvas widgets, screen
+// widgets, then the debug overlay. Draw calls stay flat in the number of objects: one per mesh
+// kind in view, one for all shadows, one for all particles, one per sprite flush (world
+// widgets, screen widgets, overlay).
 //
 // Create and use it with the GL context current; it draws into the bound framebuffer.
 
@@ -15,6 +17,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/MeshPass.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/SpriteBatch.h"
 
 namespace kd {
@@ -49,9 +52,11 @@ private:
     Renderer() = default;
     bool Init(const RendererOptions& options, std::string& error);
     void AnswerCaptures(World& world) const;
+    void DrawWidgets(World& world, const Mat4& screen);
 
     Font font_;
     MeshPass meshes_;
+    ParticlePass particles_;
     SpriteBatch sprites_;
     DrawList list_;
     DebugOverlay overlay_;

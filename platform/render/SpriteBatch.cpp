@@ -24,18 +24,24 @@ void main() {
 }
 )";
 
-// The atlas holds distances to glyph outlines; the edge is 0.5. Solid quads read 1.
+// The atlas holds distances to glyph outlines; the edge is 0.5. Solid quads read 1 and so
+// never show the edge. Text gets a thin dark rim so that it reads over a bright field as well
+// as over the sky.
 constexpr const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
+const float kRim = 0.1;
+const vec3 kRimColor = vec3(0.0);
 void main() {
     float distance = texture(uAtlas, vUv).r;
     float soft = max(fwidth(distance) * 0.75, 0.001);
-    float coverage = smoothstep(0.5 - soft, 0.5 + soft, distance);
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+    float fill = smoothstep(0.5 - soft, 0.5 + soft, distance);
+    float rim = smoothstep(0.5 - kRim - soft, 0.5 - kRim + soft, distance);
+    vec3 color = mix(kRimColor, vColor.rgb, fill);
+    fragColor = vec4(color, vColor.a * mix(0.55 * rim, 1.0, fill));
 }
 )";
 

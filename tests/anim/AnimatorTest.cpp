@@ -157,7 +157,9 @@ TEST(Animator, TriggersFiredInAParentsActivationStepCount) {
         animator.SetTrigger("Death");
         StepFor(world, 0.5);
         EXPECT_EQ(animator.CurrentState(), "Death");
+        EXPECT_EQ(world.FindSystem<AnimationSystem>()->Count(), 1u);
         soldier.SetActive(false);
+        EXPECT_EQ(world.FindSystem<AnimationSystem>()->Count(), 0u);
         EXPECT_EQ(animator.CurrentState(), "Idle");  // back to the entry state, nothing set
         EXPECT_FALSE(animator.IsTriggerSet("Death"));
     }

@@ -76,6 +76,7 @@ TEST(ParticleSystem, ParticlesMoveFadeAndShrinkOverTheirLife) {
     ASSERT_EQ(spark.ParticleCount(), 10u);
     for (std::size_t i = 0; i < spark.ParticleCount(); ++i) {
         EXPECT_NEAR(glm::distance(spark.Positions()[i], Vec3(0.0f, 5.0f, 0.0f)), 1.0f, 1e-3f);
+        EXPECT_NEAR(spark.Ages()[i], 0.5f, 1e-4f);
         EXPECT_NEAR(spark.Sizes()[i], 0.2f, 1e-3f);
         EXPECT_NEAR(spark.Colors()[i].x, 0.5f, 1e-3f);
         EXPECT_NEAR(spark.Colors()[i].w, 0.5f, 1e-3f);
@@ -117,6 +118,12 @@ TEST(ParticleSystem, ALoopingEffectStreamsWhileItsObjectIsLive) {
     splash.Object().SetActive(true);
     StepFor(f.world, 0.25);
     EXPECT_NEAR(static_cast<double>(splash.ParticleCount()), 15.0, 2.0);
+    splash.Stop();  // the stream ends; what is out lives on
+    const std::size_t out = splash.ParticleCount();
+    StepFor(f.world, 0.2);
+    EXPECT_EQ(splash.ParticleCount(), out);
+    StepFor(f.world, 0.35);
+    EXPECT_FALSE(splash.IsPlaying());
 }
 
 // A trail's particles are laid along the way its object went, not bunched at frame ends.

@@ -175,6 +175,43 @@ TEST(Trigger, ColliderSwitchedOffByTheFirstOfTwoContactsGetsNoSecondEvent) {
               (Log{"bladeA+bladeB", "bladeB+bladeA", "soldier+bladeA", "bladeA+soldier"}));
 }
 
+TEST(Trigger, HandlersMayGiveBackAndMakeObjectsWhileEventsAreDelivered) {
+    PhysicsTestWorld scene;
+    SceneObject& hero = scene.Sphere("hero", Vec3{-5.0f, 0.0f, 0.0f}, 0.5f, true);
+    scene.Sphere("coin", Vec3{0.0f}, 0.2f, false);
+    SceneObject coinTemplate("coin2");
+    coinTemplate.AddComponent<Recorder>().log = &scene.log;
+    coinTemplate.AddComponent<SphereCollider>().radius = 0.2f;
+    hero.GetComponent<Recorder>()->onEnter = [&](Recorder&, Collider& other) {
+        if (other.Object().Name() == "coin") {
+            other.Object().SetActive(false);  // back to its pool, before it hears the hero
+            scene.world.Instantiate(coinTemplate, other.Object().Position(), IdentityRotation());
+        }
+    };
+    scene.Steps();
+    hero.SetPosition(Vec3{0.0f});
+    scene.Steps(2);
+    EXPECT_EQ(scene.log, (Log{"hero+coin", "hero+coin2", "coin2+hero"}));
+}
+
+TEST(Trigger, BodyMadeKinematicOnLandingStaysExactlyWhereItTouched) {
+    PhysicsTestWorld scene;
+    scene.physics.SetGravity(Vec3{0.0f, -9.81f, 0.0f});
+    scene.Box("ground", Vec3{0.0f, -0.5f, 0.0f}, Vec3{20.0f, 1.0f, 20.0f}, true);
+    SceneObject& mask = scene.Sphere("mask", Vec3{0.0f, 3.0f, 0.0f}, 0.3f, false);
+    RigidBody& body = PhysicsTestWorld::Body(mask);
+    body.SetVelocity(Vec3{2.0f, 0.0f, 0.0f});
+    Vec3 touched{0.0f};
+    mask.GetComponent<Recorder>()->onEnter = [&](Recorder&, Collider&) {
+        body.SetKinematic(true);
+        touched = mask.Position();
+    };
+    scene.Steps(80);
+    ASSERT_EQ(scene.log, (Log{"ground+mask", "mask+ground"}));
+    EXPECT_EQ(mask.Position(), touched);
+    EXPECT_LT(touched.y, 0.3f);
+}
+
 TEST(Trigger, ObjectWithTwoVolumesGetsAnEventForEach) {
     PhysicsTestWorld scene;
     SceneObject& hero = scene.Sphere("hero", Vec3{0.0f}, 0.5f, true);
@@ -197,6 +234,58 @@ TEST(Trigger, VolumeUnderAParentScaledToTwoGrowsWithIt) {
     scene.Steps();
     EXPECT_EQ(scene.log, (Log{"range+enemy", "enemy+range"}));
 }
+
+struct ShapeCase {
+    const char* name;
+    int kind;    // 0 box, 1 sphere, 2 capsule
+    int axis;    // the capsule's direction
+    Vec3 scale;  // of the volume's object
+    Vec3 probe;  // where a small ball sits
+    bool overlaps;
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+// Box (1 x 2 x 3), sphere (radius 1) and capsule (radius 0.5, height 4), scaled by the object.
+TEST_P(ShapeTest, VolumeCoversWhatItsScaledShapeCovers) {
+    const ShapeCase& row = GetParam();
+    PhysicsTestWorld scene;
+    SceneObject& volume = scene.Object("V", Vec3{0.0f});
+    volume.SetLocalScale(row.scale);
+    Collider* collider = nullptr;
+    if (row.kind == 0) {
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.size = Vec3{1.0f, 2.0f, 3.0f};
+        collider = &box;
+    } else if (row.kind == 1) {
+        auto& sphere = volume.AddComponent<SphereCollider>();
+        sphere.radius = 1.0f;
+        collider = &sphere;
+    } else {
+        auto& capsule = volume.AddComponent<CapsuleCollider>();
+        capsule.height = 4.0f;
+        capsule.direction = row.axis;
+        collider = &capsule;
+    }
+    collider->isTrigger = true;
+    scene.Sphere("P", row.probe, 0.05f, false);
+    scene.Steps();
+    EXPECT_EQ(!scene.log.empty(), row.overlaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"box_inside_z", 0, 1, Vec3{1.0f}, {0.0f, 0.0f, 1.4f}, true},
+        ShapeCase{"box_outside_x", 0, 1, Vec3{1.0f}, {0.6f, 0.0f, 0.0f}, false},
+        ShapeCase{"box_scaled_x", 0, 1, Vec3{2.0f, 1.0f, 1.0f}, {0.9f, 0, 0}, true},
+        ShapeCase{
+            "sphere_takes_largest_scale", 1, 1, Vec3{1.0f, 3.0f, 1.0f}, {2.5f, 0.0f, 0.0f}, true},
+        ShapeCase{"capsule_along_x", 2, 0, Vec3{1.0f}, {1.8f, 0.0f, 0.0f}, true},
+        ShapeCase{"capsule_along_x_not_y", 2, 0, Vec3{1.0f}, {0.0f, 1.8f, 0.0f}, false},
+        ShapeCase{"capsule_along_z", 2, 2, Vec3{1.0f}, {0.0f, 0.0f, -1.8f}, true},
+        ShapeCase{"capsule_height_scales", 2, 1, Vec3{1.0f, 2.0f, 1.0f}, {0.0f, 3.5f, 0.0f}, true}),
+    CaseName<ShapeCase>);
 
 TEST(Trigger, CollidersOnLayersThatDoNotMeetReportNothing) {
     PhysicsTestWorld scene;
@@ -282,6 +371,7 @@ TEST(Body, StaticAndKinematicSolidsGiveNoContactEvents) {
 
 struct JointCase {
     const char* name;
+    bool onTheWorld;  // no connected body: the limb hangs on the world
     Quat target;
     Quat expectedRelative;  // the limb's rotation relative to its connected body
 };
@@ -299,7 +389,9 @@ TEST_P(JointTest, DrivePullsTheLimbTowardTheTargetRelativeToItsStartPose) {
     arm.AddComponent<CapsuleCollider>().height = 1.0f;
     PhysicsTestWorld::Body(arm);
     auto& joint = arm.AddComponent<Joint>();
-    joint.connectedBody = torso.GetComponent<RigidBody>();
+    if (!row.onTheWorld) {
+        joint.connectedBody = torso.GetComponent<RigidBody>();
+    }
     joint.anchor = Vec3{0.0f, 0.5f, 0.0f};
     joint.spring = 200.0f;
     joint.damper = 10.0f;
@@ -315,10 +407,12 @@ TEST_P(JointTest, DrivePullsTheLimbTowardTheTargetRelativeToItsStartPose) {
 INSTANTIATE_TEST_SUITE_P(
     Drive, JointTest,
     ::testing::Values(
-        JointCase{"identity_holds_the_start_pose", IdentityRotation(), IdentityRotation()},
+        JointCase{"identity_holds_the_start_pose", false, IdentityRotation(), IdentityRotation()},
         // target = inverse(q) * s with s = identity, q = 90 degrees about y
-        JointCase{"follows_an_animated_limb", AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
-        JointCase{"two_axes", glm::inverse(AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)),
+        JointCase{"follows_an_animated_limb", false, AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
+        JointCase{"on_the_world", true, AngleAxis(-90.0f, kUp), AngleAxis(90.0f, kUp)},
+        JointCase{"two_axes", false,
+                  glm::inverse(AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)),
                   AngleAxis(40.0f, kRight) * AngleAxis(30.0f, kForward)}),
     CaseName<JointCase>);
 

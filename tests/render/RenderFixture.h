@@ -20,8 +20,9 @@ namespace kd::test {
 
 class RenderFixture : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 120;
-    static constexpr int kHeight = 200;
+    // The window; DrawAt draws smaller screens into its lower-left corner.
+    static constexpr int kWidth = 180;
+    static constexpr int kHeight = 380;
 
     static void SetUpTestSuite() {
         window_ = Window::Open(WindowOptions{kWidth, kHeight, "render test", true, 0}, error_);
@@ -53,9 +54,12 @@ protected:
         return object.AddComponent<MeshRenderer>(shape, Vec3{1.0f}, color);
     }
     /// Steps one frame and draws it at the window's drawable size; returns the picture.
-    Image StepAndDraw() {
+    Image StepAndDraw() { return DrawAt(window_->DrawableSize()); }
+    /// Steps one frame on a screen of `screen` pixels (at most the window's) and draws it.
+    Image DrawAt(Vec2 screen) {
+        world_.SetScreenSize(screen);
         world_.Step(1.0 / 60.0);
-        renderer_->Draw(world_, window_->DrawableSize());
+        renderer_->Draw(world_, screen);
         return renderer_->ReadPixels();
     }
 

@@ -85,7 +85,7 @@ TEST(Button, FiresOnReleaseOverTheButtonItWasPressedOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        f.CentreButton();
+        Button& button = f.CentreButton();
         f.world.Step(kFrame);
         for (std::size_t i = 0; i < c.path.size(); ++i) {
             Pointer& pointer = f.world.Input();
@@ -97,7 +97,11 @@ TEST(Button, FiresOnReleaseOverTheButtonItWasPressedOn) {
                 pointer.Move(c.path[i]);
             }
             f.world.Step(kFrame);
+            if (i == 0) {
+                EXPECT_EQ(f.ui.PressedButton(), c.path[0] == in ? &button : nullptr);
+            }
         }
+        EXPECT_EQ(f.ui.PressedButton(), nullptr);
         EXPECT_EQ(f.counter.hits, c.clicks);
         // The click ran in the input phase: the release frame's own per-frame step saw it.
         EXPECT_EQ(f.counter.hitsSeenByFrame.back(), c.clicks);
@@ -114,6 +118,7 @@ TEST(Button, APressAndReleaseWithinOneFrameFireInThatFrame) {
     f.world.Input().Release({270.0f, 585.0f});
     f.world.Step(kFrame);
     EXPECT_EQ(f.counter.hitsSeenByFrame.back(), 1);
+    EXPECT_EQ(f.ui.PressedButton(), nullptr);
 }
 
 TEST(Button, RunsEachOperationInOrderOnItsTargetOrTheFirstInTheScene) {

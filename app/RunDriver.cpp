@@ -1,0 +1,51 @@
+#include "app/RunDriver.h"
+
+#include <cstdio>
+
+#include "app/RunReport.h"
+#include "platform/World.h"
+
+namespace kd {
+
+std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& error) {
+    std::unique_ptr<RunDriver> driver(new RunDriver(options));
+    if (!options.inputPath.empty()) {
+        driver->script_ = InputScript::Load(options.inputPath, error);
+        if (!driver->script_) {
+            return nullptr;
+        }
+    }
+    if (options.autoplay) {
+        driver->player_.emplace();
+    }
+    return driver;
+}
+
+void RunDriver::BeforeFrame(World& world) {
+    if (script_) {
+        script_->Feed(world);
+    }
+    if (player_) {
+        player_->Act(world);
+    }
+}
+
+void RunDriver::AfterFrame(const World& world) {
+    levels_.Observe(world, options_.autoplay ? stdout : nullptr);
+}
+
+bool RunDriver::ShouldStop(const World& world, bool headless) const {
+    if (options_.frames || options_.seconds) {
+        return (options_.frames && world.FrameCount() >= *options_.frames) ||
+               (options_.seconds && world.RealTime() + 1e-9 >= *options_.seconds);
+    }
+    if (!headless) {
+        return false;
+    }
+    if (options_.autoplay) {
+        return levels_.AnyLost() || levels_.LevelsGoneOn() >= options_.levels;
+    }
+    return LevelEnded(world);
+}
+
+}  // namespace kd

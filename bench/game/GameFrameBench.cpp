@@ -1,0 +1,88 @@
+// A frame of play of the real main scene: game logic and physics with 50, 200 and 800 foot
+// soldiers marching on the castle, and the heap allocations such a frame makes (expected: 0).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "bench/CountingAllocator.h"
+#include "enemies/EnemyController.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Soldiers are sent back to where they started this often, so that the castle never thins
+// the crowd during a measurement.
+constexpr int kFramesPerMarch = 120;
+
+struct Field {
+    PreferenceStore store{""};
+    std::unique_ptr<GameSetup> setup;
+    World world;
+    std::vector<std::pair<ObjectRef, Vec3>> soldiers;
+
+    explicit Field(int count) {
+        DataErrors errors;
+        setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+        if (setup == nullptr) {
+            std::fprintf(stderr, "%s", errors.Text().c_str());
+            std::abort();
+        }
+        setup->Prepare(world, store, 1);
+        world.LoadScene(0);
+        while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
+            world.Step(kFrame);
+        }
+        SpawnManager& spawner = *SpawnManager::instance;
+        spawner.StopAllRoutines();  // no waves: the count stays as set
+        for (int i = 0; i < count; ++i) {
+            spawner.AddEnemy();
+        }
+        std::vector<SceneObject*> marching;
+        world.FindWithTag("Enemy0", marching);
+        for (SceneObject* soldier : marching) {
+            soldiers.emplace_back(soldier, soldier->Position());
+        }
+    }
+
+    void SendBack() {
+        for (const auto& [soldier, start] : soldiers) {
+            if (SceneObject* s = soldier.Get()) {
+                s->SetPosition(start);
+            }
+        }
+    }
+};
+
+void BM_FrameOfPlay(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kFramesPerMarch; ++i) {
+        field.world.Step(kFrame);  // warm-up: pools and lists reach their size
+    }
+    field.SendBack();
+    std::uint64_t allocations = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::HeapAllocations();
+        field.world.Step(kFrame);
+        allocations += bench::HeapAllocations() - before;
+        if (++frame % kFramesPerMarch == 0) {
+            state.PauseTiming();
+            field.SendBack();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["soldiers"] = static_cast<double>(field.soldiers.size());
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameOfPlay)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,151 @@
+// The real game through the headless program: whole levels with the shipped data.
+
+#include <gtest/gtest.h>
+
+#include "platform/PreferenceStore.h"
+#include "tests/e2e/KeepdashRun.h"
+
+namespace kd::test {
+namespace {
+
+double Scaled(const Json& line) {
+    return line.value("scaled", -1.0);
+}
+
+std::vector<double> SpawnTimes(const std::vector<Json>& trace, const std::string& kind) {
+    std::vector<double> times;
+    for (const Json& spawn : Events(trace, "spawn")) {
+        if (spawn.value("kind", "") == kind) {
+            times.push_back(Scaled(spawn));
+        }
+    }
+    return times;
+}
+
+TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
+    ScratchDir dir;
+    const RunResult run = RunKeepdash({"--seed", "3", "--prefs", dir.Path("prefs.sqlite3"),
+                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.report.value("outcome", ""), "lost");
+    EXPECT_EQ(run.report.value("level", -1), 0);
+    const double lostAfter = run.report.value("scaledSeconds", 0.0);
+    EXPECT_GE(lostAfter, 60.0);
+    EXPECT_LE(lostAfter, 180.0);
+
+    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    // Soldiers from the first frame every 3 s, archers from 3 s; a second soldier stream at 30 s.
+    const std::vector<double> soldiers = SpawnTimes(trace, "soldier");
+    const std::vector<double> archers = SpawnTimes(trace, "archer");
+    ASSERT_GE(soldiers.size(), 3u);
+    ASSERT_GE(archers.size(), 2u);
+    EXPECT_LT(soldiers[0], 0.1);
+    EXPECT_NEAR(soldiers[1], 3.0, 0.1);
+    EXPECT_NEAR(soldiers[2], 6.0, 0.1);
+    EXPECT_NEAR(archers[0], 3.0, 0.1);
+    EXPECT_NEAR(archers[1], 6.0, 0.1);
+    if (lostAfter > 31.0) {
+        const auto near30 = std::count_if(soldiers.begin(), soldiers.end(),
+                                          [](double t) { return t > 29.9 && t < 30.2; });
+        EXPECT_EQ(near30, 2) << "the second stream joins the first at 30 s";
+    }
+    EXPECT_TRUE(SpawnTimes(trace, "troll").empty()) << "no trolls before level 2";
+
+    int castleHits = 0;
+    for (const Json& scaling : Events(trace, "scaling")) {
+        if (std::abs(scaling.value("value", 0.0) - 0.9) < 1e-6) {
+            ++castleHits;
+        }
+    }
+    EXPECT_GT(castleHits, 0) << "soldiers reached the castle";
+    const std::vector<Json> flags = Events(trace, "flag");
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.back().value("name", ""), "Lost");
+}
+
+// The first soldier (seed 3) comes from the south-west; a short drag to the left parks the hero on
+// its path, and it walks into his blade.
+TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
+    ScratchDir dir;
+    WriteJson(dir.Path("input.json"), Json::parse(R"({"events": [
+        {"t": 1.0, "press": [270, 500]},
+        {"t": 1.05, "move": [200, 510]},
+        {"t": 1.1, "release": [97, 525]}]})"));
+    const RunResult run =
+        RunKeepdash({"--seed", "3", "--seconds", "50", "--prefs", dir.Path("prefs.sqlite3"),
+                     "--input", dir.Path("input.json"), "--trace", dir.Path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> spawns = Events(trace, "spawn");
+    ASSERT_FALSE(spawns.empty());
+    const Json firstSpawn = spawns.front()["position"];
+
+    const std::vector<Json> deaths = Events(trace, "death");
+    ASSERT_FALSE(deaths.empty());
+    const Json& kill = deaths.front();
+    EXPECT_EQ(kill.value("by", ""), "hero");
+    EXPECT_EQ(kill.value("kind", ""), "soldier");
+    // On the first soldier's straight line to the castle axis.
+    const Json at = kill["position"];
+    const double cross = firstSpawn[0].get<double>() * at[2].get<double>() -
+                         firstSpawn[2].get<double>() * at[0].get<double>();
+    EXPECT_NEAR(cross, 0.0, 0.05);
+
+    const auto sameFrame = [&](const std::string& event) {
+        for (const Json& line : Events(trace, event)) {
+            if (line.value("frame", 0) == kill.value("frame", -1)) {
+                return line;
+            }
+        }
+        return Json();
+    };
+    EXPECT_NEAR(sameFrame("scaling").value("value", 0.0), 1.2, 1e-6) << "the ring grows";
+    EXPECT_FALSE(sameFrame("drop").is_null()) << "the soldier drops a coin or a reward";
+    EXPECT_EQ(sameFrame("streak").value("value", 0), 1);
+    EXPECT_FALSE(sameFrame("poolTake").is_null()) << "a slash effect is taken from its pool";
+}
+
+TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt) {
+    ScratchDir dir;
+    const std::string prefs = dir.Path("prefs.sqlite3");
+    // The lose screen's button is tapped every few seconds; it is only there after the loss.
+    Json taps = Json::array();
+    for (int t = 40; t < 170; t += 4) {
+        taps.push_back({{"t", t}, {"tap", "Lose Screen Button"}});
+    }
+    WriteJson(dir.Path("input.json"), {{"events", taps}});
+    const RunResult lost = RunKeepdash({"--prefs",   prefs,
+                                        "--set",     "LevelValue=1",
+                                        "--set",     "money=300",
+                                        "--set",     "weaponValue=1",
+                                        "--set",     "partValue=1",
+                                        "--set",     "_pricesWValue=1",
+                                        "--set",     "_pricesCValue=1",
+                                        "--seconds", "170",
+                                        "--input",   dir.Path("input.json"),
+                                        "--trace",   dir.Path("trace.jsonl")});
+    ASSERT_EQ(lost.status, 0) << lost.output;
+    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> flags = Events(trace, "flag");
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.front().value("name", ""), "Lost");
+    const std::vector<Json> loads = Events(trace, "sceneLoad");
+    ASSERT_GE(loads.size(), 3u) << "boot, the level, and the restart after the loss";
+    EXPECT_GT(Scaled(loads[2]), Scaled(flags.front()));
+    {
+        const PreferenceStore store(prefs);
+        EXPECT_EQ(store.GetInt("LevelValue"), 1);
+        EXPECT_EQ(store.GetInt("money"), 300);
+        EXPECT_EQ(store.GetInt("weaponValue"), 1);
+        EXPECT_EQ(store.GetInt("partValue"), 1);
+        EXPECT_EQ(store.GetInt("_pricesWValue"), 1);
+        EXPECT_EQ(store.GetInt("_pricesCValue"), 1);
+    }
+    const RunResult next = RunKeepdash({"--prefs", prefs, "--frames", "10", "--report"});
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(next.report.value("level", -1), 1);
+    EXPECT_EQ(next.report.value("money", -1), 300);
+}
+
+}  // namespace
+}  // namespace kd::test

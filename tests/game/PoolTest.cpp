@@ -1,0 +1,79 @@
+// The object pool: inactive copies of one template, reused last in, first out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "spawning/ObjectPoolingClass.h"
+#include "tests/game/GameWorld.h"
+
+namespace kd::test {
+namespace {
+
+class PoolTest : public ::testing::Test {
+protected:
+    GameWorld w;
+    SceneObject& copyOf = w.Template("Crate");
+};
+
+TEST_F(PoolTest, HandsOutTheFilledCopiesThenGrowsAndKeepsEveryCopyGivenBack) {
+    ObjectPoolingClass pool(w.world, copyOf);
+    pool.HavuzuDoldur(10);
+    ASSERT_EQ(pool.WaitingCount(), 10u);
+    ASSERT_EQ(w.world.RootCount(), 10u);
+    for (std::size_t i = 0; i < w.world.RootCount(); ++i) {
+        EXPECT_FALSE(w.world.RootAt(i).IsLive()) << "filled copies wait inactive";
+    }
+
+    std::vector<SceneObject*> out;
+    for (int i = 0; i < 11; ++i) {
+        SceneObject& taken = pool.HavuzdanObjeCek();
+        EXPECT_TRUE(taken.IsLive());
+        EXPECT_EQ(std::count(out.begin(), out.end(), &taken), 0) << "take " << i;
+        out.push_back(&taken);
+    }
+    EXPECT_EQ(pool.WaitingCount(), 0u) << "the eleventh copy is made, not stacked";
+    for (SceneObject* copy : out) {
+        pool.HavuzaObjeEkle(*copy);
+        EXPECT_FALSE(copy->ActiveSelf());
+    }
+    EXPECT_EQ(pool.WaitingCount(), 11u);
+}
+
+TEST_F(PoolTest, TheCopyGivenBackLastIsTheNextOneOut) {
+    ObjectPoolingClass pool(w.world, copyOf);
+    pool.HavuzuDoldur(3);
+    SceneObject& first = pool.HavuzdanObjeCek();
+    SceneObject& second = pool.HavuzdanObjeCek();
+    pool.HavuzaObjeEkle(first);
+    EXPECT_EQ(&pool.HavuzdanObjeCek(), &first);
+    EXPECT_TRUE(first.IsLive());
+    EXPECT_NE(&pool.HavuzdanObjeCek(), &second);
+}
+
+TEST_F(PoolTest, AnEmptyPoolMakesACopyAtTheFirstTake) {
+    ObjectPoolingClass pool(w.world, copyOf);
+    pool.HavuzuDoldur(0);
+    EXPECT_EQ(pool.WaitingCount(), 0u);
+    SceneObject& made = pool.HavuzdanObjeCek();
+    EXPECT_TRUE(made.IsLive());
+    EXPECT_EQ(made.Name(), "Crate");
+}
+
+// One life, one give-back: a copy given back twice must not be handed out to two takers.
+TEST_F(PoolTest, NeverHoldsOneCopyTwice) {
+    ObjectPoolingClass pool(w.world, copyOf);
+    pool.HavuzuDoldur(2);
+    SceneObject& copy = pool.HavuzdanObjeCek();
+    pool.HavuzaObjeEkle(copy);
+    pool.HavuzaObjeEkle(copy);
+    EXPECT_EQ(pool.WaitingCount(), 2u);
+    SceneObject& a = pool.HavuzdanObjeCek();
+    SceneObject& b = pool.HavuzdanObjeCek();
+    EXPECT_NE(&a, &b);
+    EXPECT_TRUE(w.Logged("given back to its pool twice"));
+}
+
+}  // namespace
+}  // namespace kd::test
