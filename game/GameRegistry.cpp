@@ -9,11 +9,13 @@
 #include "castle/CastlePartController.h"
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/MaskController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
+#include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "spawning/SpawnManager.h"
@@ -28,6 +30,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
     registry.Register<EnemyArcherController>();
+    registry.Register<MaskController>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
@@ -36,6 +39,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<BallistaController>();
     registry.Register<CannonController>();
     registry.Register<SpawnManager>();
+    registry.Register<CoinManager>();
     registry.Register<RewardManager>();
 }
 

@@ -29,6 +29,7 @@ void HeroMovementController::OnTriggerEnter(Collider& other) {
     if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
         Hit(object);
     }
+    Pickup(object);
 }
 
 void HeroMovementController::Hit(SceneObject& enemy) {

@@ -3,9 +3,9 @@
 // what he touches and building a kill streak that slows time, carrying one weapon of a list and
 // wearing the level's mask.
 //
-// Its sides live in three files: HeroMovementController.cpp (input, dash, camera, reverse
-// control), HeroCombat.cpp (hits, streak, slow motion, border, winning) and HeroEquipment.cpp
-// (weapons, signs, masks).
+// Its sides live in four files: HeroMovementController.cpp (input, dash, camera, reverse
+// control), HeroCombat.cpp (hits, streak, slow motion, border, winning), HeroEquipment.cpp
+// (weapons, signs, masks) and HeroPickups.cpp (rewards, coins, water, the dropped mask).
 
 #include <vector>
 
@@ -63,6 +63,8 @@ public:
     void OnFrame() override;
     void OnPhysicsStep() override;
     void OnTriggerEnter(Collider& other) override;
+    /// Leaving water hides the splash at once.
+    void OnTriggerLeave(Collider& other) override;
     void OnContactBegin(const Contact& contact) override;
 
     void VisitFields(FieldVisitor& v) override;
@@ -130,11 +132,17 @@ private:
     void Load();
     void ShowWeapon(bool shown);
 
+    // Pickups.
+    void Pickup(SceneObject& pickup);
+    void SplashInWater();
+    Routine CloseSplash();
+
     Vec3 _posCam{0.0f};
     bool _moving = false;
     ObjectRef _currentSign;
     ObjectRef _currentMask;
     float _currentWeaponPower = 1.0f;
+    RoutineId _closeSplash = 0;
 };
 
 /// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".

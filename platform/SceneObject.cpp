@@ -170,8 +170,7 @@ Vec3 SceneObject::Position() const {
 
 Quat SceneObject::Rotation() const {
     const SceneObject* parent = PlacingParent();
-    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation_)
-                             : localRotation_;
+    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation_) : localRotation_;
 }
 
 Vec3 SceneObject::LossyScale() const {

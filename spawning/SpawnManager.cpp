@@ -3,6 +3,7 @@
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
 #include "game/RunLog.h"
+#include "pickups/CoinManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
@@ -136,6 +137,9 @@ void SpawnManager::AddBall(Vec3 konum, const SceneObject& target) {
 void SpawnManager::AddCoin(Vec3 konum, const SceneObject*) {
     SceneObject& coin = PoolOf(kCoin).HavuzdanObjeCek();
     coin.SetPosition(konum);
+    if (auto* manager = coin.GetComponent<CoinManager>()) {
+        manager->Jump();
+    }
 }
 
 void SpawnManager::SpawnSlash(Vec3 konum, Quat quaternion) {

@@ -41,7 +41,7 @@ public:
     void AddArrow_2(Vec3 konum, const SceneObject& target);
     /// A cannon ball at `konum`, launched along `target`'s parent-to-target line.
     void AddBall(Vec3 konum, const SceneObject& target);
-    /// A coin at `konum`. `parent` is not used.
+    /// A coin at `konum`, thrown up (CoinManager::Jump). `parent` is not used.
     void AddCoin(Vec3 konum, const SceneObject* parent);
     /// A slash effect at a pose; its first child's particles play; back in its pool 1 s later.
     void SpawnSlash(Vec3 konum, Quat quaternion);

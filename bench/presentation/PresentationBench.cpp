@@ -61,7 +61,8 @@ void Measure(benchmark::State& state, World& world, Frame&& frame) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(frames);
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) /
+        static_cast<double>(frames);
 }
 
 // Soldiers that run, die (root motion on) and come back from the pool, as in play.

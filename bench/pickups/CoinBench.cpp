@@ -1,0 +1,91 @@
+// Coins in the real main scene: a frame with N coins about (dropped, thrown up, landing,
+// spinning, collected by the hero, flying to the counter, back in the pool), and the heap
+// allocations such a frame makes (expected: 0, since coins, routines and tweens are pooled).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "bench/CountingAllocator.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/CoinManager.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+#include "platform/physics/RigidBody.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class CoinField {
+public:
+    explicit CoinField(int coins) : coins_(static_cast<std::size_t>(coins)) {
+        DataErrors errors;
+        setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+        if (setup_ == nullptr) {
+            std::fprintf(stderr, "%s", errors.Text().c_str());
+            std::abort();
+        }
+        setup_->Prepare(world_, store_, 1);
+        world_.LoadScene(0);
+        while (SpawnManager::instance == nullptr || world_.FrameCount() < 3) {
+            world_.Step(kFrame);
+        }
+        SpawnManager::instance->StopAllRoutines();  // no waves: only coins come and go
+        live_.reserve(coins_ * 2);
+        drops_ = 0;
+    }
+
+    // Keeps `coins` about, and sends the hero to the first one lying on the ground.
+    void Step() {
+        live_.clear();
+        world_.FindWithTag("Coin", live_);
+        for (std::size_t i = live_.size(); i < coins_; ++i) {
+            const float angle = static_cast<float>(drops_++) * 2.39996f;
+            SpawnManager::instance->AddCoin(
+                {12.0f * std::cos(angle), 1.0f, 12.0f * std::sin(angle)}, nullptr);
+        }
+        for (SceneObject* coin : live_) {
+            if (coin->GetComponent<CoinManager>()->_onGround) {
+                SceneObject& hero = HeroMovementController::instance->Object();
+                hero.SetPosition({coin->Position().x, hero.Position().y, coin->Position().z});
+                hero.GetComponent<RigidBody>()->SetVelocity(Vec3{0.0f});
+                break;
+            }
+        }
+        world_.Step(kFrame);
+    }
+
+private:
+    PreferenceStore store_{""};
+    std::unique_ptr<GameSetup> setup_;
+    World world_;
+    std::size_t coins_;
+    std::vector<SceneObject*> live_;
+    int drops_ = 0;
+};
+
+void BM_FrameWithCoins(benchmark::State& state) {
+    CoinField field(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 6000; ++i) {
+        field.Step();  // warm-up, 100 s of play: the coin pool and every list reach their size
+    }
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::HeapAllocations();
+        field.Step();
+        allocations += bench::HeapAllocations() - before;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWithCoins)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kd

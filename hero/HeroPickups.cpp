@@ -1,0 +1,69 @@
+// The hero's pickups: what his trigger volume does to rewards, coins, water and the dropped mask.
+
+#include "game/GameManager.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/CoinManager.h"
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace kd {
+
+namespace {
+constexpr float kWaterPush = 100000.0f;
+constexpr double kSplashSeconds = 2.0;
+
+void SetActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.Get()) {
+        o->SetActive(active);
+    }
+}
+}  // namespace
+
+void HeroMovementController::Pickup(SceneObject& pickup) {
+    if (pickup.CompareTag("Reward")) {
+        pickup.SetActive(false);
+    } else if (pickup.CompareTag("Coin")) {
+        GameManager& game = *GameManager::instance;
+        if (game.Finish) {
+            game.Finished();
+        } else {
+            game.UpgradeButtonOpen();
+        }
+        if (auto* coin = pickup.GetComponent<CoinManager>()) {
+            coin->Move();
+        }
+    } else if (pickup.CompareTag("Water")) {
+        SplashInWater();
+    } else if (pickup.CompareTag("Mask")) {
+        MaskUpgrade();
+        pickup.SetActive(false);
+    }
+}
+
+// Flung sideways in a random horizontal direction with a random strength.
+void HeroMovementController::SplashInWater() {
+    // A new entry gets its own full splash; the last entry's routine must not cut it short.
+    StopRoutine(_closeSplash);
+    _closeSplash = StartRoutine(CloseSplash());
+    Random& random = GetWorld()->Rng();
+    const float x = random.InsideUnitSphere().x;
+    const float z = random.InsideUnitSphere().z;
+    if (RigidBody* body = rb.Get()) {
+        body->AddForce(Vec3{x, 0.0f, z} * kWaterPush);
+    }
+}
+
+Routine HeroMovementController::CloseSplash() {
+    SetActive(_waterSplash, true);
+    co_await Wait(kSplashSeconds);
+    SetActive(_waterSplash, false);
+}
+
+void HeroMovementController::OnTriggerLeave(Collider& other) {
+    if (other.Object().CompareTag("Water")) {
+        SetActive(_waterSplash, false);
+    }
+}
+
+}  // namespace kd

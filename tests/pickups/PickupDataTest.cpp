@@ -1,0 +1,117 @@
+// The coin and the mask as the game's data makes them: on the main scene's ground, met by its
+// hero. The layers and masks of the data decide which pairs meet, so the classes alone do not
+// show that a coin lands and is collected in the game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "enemies/MaskController.h"
+#include "game/GameManager.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/CoinManager.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+#include "platform/physics/RigidBody.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class PickupDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLogToStderr(false);
+        DataErrors errors;
+        setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+        ASSERT_NE(setup_, nullptr) << errors.Text();
+        world_.Rng().Seed(11);
+        setup_->Prepare(world_, store_, 1);
+        const GameData& data = setup_->Data();
+        int main = -1;
+        for (int i = 0; i < data.SceneCount(); ++i) {
+            main = data.SceneName(i) == "Main Scene" ? i : main;
+        }
+        ASSERT_GE(main, 0);
+        world_.LoadScene(main);
+        Seconds(0.1);
+    }
+    void TearDown() override {
+        world_.UnloadScene();
+        SetLogToStderr(true);
+    }
+
+    void Seconds(double seconds) {
+        const double end = world_.Time() + seconds;
+        while (world_.Time() < end) {
+            world_.Step(kFrame);
+        }
+    }
+    // Steps until `done` holds, for at most `limit` seconds; false if it never did.
+    template <class Done>
+    bool Until(Done done, double limit) {
+        const double end = world_.Time() + limit;
+        while (!done() && world_.Time() < end) {
+            world_.Step(kFrame);
+        }
+        return done();
+    }
+    std::vector<SceneObject*> Tagged(const char* tag) const {
+        std::vector<SceneObject*> found;
+        world_.FindWithTag(tag, found);
+        return found;
+    }
+    // The hero put down at `at`, at rest, where the touch happens at the next physics step.
+    void PutHero(Vec3 at) {
+        SceneObject& hero = HeroMovementController::instance->Object();
+        hero.SetPosition({at.x, hero.Position().y, at.z});
+        hero.GetComponent<RigidBody>()->SetVelocity(Vec3{0.0f});
+    }
+
+    std::unique_ptr<GameSetup> setup_;
+    PreferenceStore store_{""};
+    World world_;
+};
+
+TEST_F(PickupDataTest, ADroppedCoinLandsSpinningAndTheHeroCollectsItForTen) {
+    const std::vector<SceneObject*> before = Tagged("Coin");
+    SpawnManager::instance->AddCoin({6.0f, 1.0f, 6.0f}, nullptr);
+    std::vector<SceneObject*> after = Tagged("Coin");
+    std::erase_if(after, [&](SceneObject* c) { return std::ranges::count(before, c) != 0; });
+    ASSERT_EQ(after.size(), 1u);
+    SceneObject& coin = *after.front();
+    ASSERT_NE(coin.GetComponent<CoinManager>(), nullptr);
+    const CoinManager& manager = *coin.GetComponent<CoinManager>();
+    ASSERT_TRUE(Until([&] { return manager._onGround; }, 5.0)) << "the coin never met the ground";
+    const Vec3 landed = coin.Position();
+    Seconds(0.5);
+    EXPECT_EQ(coin.Position(), landed);
+
+    const int money = GameManager::instance->money;
+    PutHero(landed);
+    ASSERT_TRUE(Until([&] { return !coin.IsLive(); }, 2.0)) << "the hero never collected it";
+    EXPECT_EQ(GameManager::instance->money, money + CoinManager::kValue);
+}
+
+TEST_F(PickupDataTest, TheDroppedMaskLandsAndTheHeroPutsItOnAndWins) {
+    GameManager::instance->Finished();
+    const std::vector<SceneObject*> masks = Tagged("Mask");
+    ASSERT_EQ(masks.size(), 1u);
+    SceneObject& mask = *masks.front();
+    ASSERT_NE(mask.GetComponent<MaskController>(), nullptr);
+    const auto& controller = *mask.GetComponent<MaskController>();
+    ASSERT_TRUE(Until([&] { return controller._onGround; }, 5.0)) << "the mask never landed";
+    PutHero(mask.Position());
+    ASSERT_TRUE(Until([&] { return !mask.IsLive(); }, 1.0)) << "the hero never picked it up";
+    EXPECT_TRUE(HeroMovementController::instance->Masks[1]->ActiveSelf());
+    EXPECT_TRUE(Until([&] { return GameManager::instance->Win; }, 2.5));
+}
+
+}  // namespace
+}  // namespace kd::test
