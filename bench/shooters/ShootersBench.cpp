@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "bench/CountingAllocator.h"
+#include "bench/FrameLoop.h"
 #include "enemies/EnemyArcherController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"
@@ -113,21 +113,8 @@ void BM_ArchersAndDefenders(benchmark::State& state) {
         field.world.Step(kFrame);
     }
     field.PlaceAll();
-    std::uint64_t allocations = 0;
-    int frame = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = bench::HeapAllocations();
-        field.world.Step(kFrame);
-        allocations += bench::HeapAllocations() - before;
-        if (++frame % kFramesPerMarch == 0) {
-            state.PauseTiming();
-            field.PlaceAll();
-            state.ResumeTiming();
-        }
-    }
+    bench::MeasureFrames(state, field.world, kFrame, kFramesPerMarch, [&] { field.PlaceAll(); });
     state.counters["archers"] = static_cast<double>(field.spots.size());
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ArchersAndDefenders)
     ->Args({50, 0})
