@@ -23,23 +23,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
+#include "tests/support/GameAnimations.h"
 
 namespace kd::test {
 
 namespace {
-
-std::shared_ptr<const AnimationLibrary> Animations() {
-    static const std::shared_ptr<const AnimationLibrary> library = [] {
-        auto loaded = std::make_shared<AnimationLibrary>();
-        std::string error;
-        if (!loaded->LoadFile(std::string(KEEPDASH_DATA_DIR) + "/animations/characters.json",
-                              error)) {
-            throw std::runtime_error(error);
-        }
-        return loaded;
-    }();
-    return library;
-}
 
 void Sphere(SceneObject& object, float radius, bool trigger) {
     auto& sphere = object.AddComponent<SphereCollider>();
@@ -114,7 +102,7 @@ ShooterWorld::ShooterWorld() {
     world.SetPreferences(&store_);
     world.SetPhysicsStep(static_cast<float>(kFrame));
     world.AddSystem(std::make_unique<PhysicsWorld>()).SetGravity(Vec3{0.0f});
-    world.AddSystem(std::make_unique<AnimationSystem>(Animations()));
+    world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));
     world.AddSystem(std::make_unique<EffectsSystem>());
     world.Rng().Seed(7);
 
