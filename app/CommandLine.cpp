@@ -8,7 +8,7 @@
 namespace kd {
 namespace {
 
-struct OptionSpec {
+struct Option {
     std::string_view name;
     std::string_view argument;  // "" for a flag
     std::string_view help;
@@ -33,8 +33,8 @@ bool ParseDouble(std::string_view text, double& out) {
     }
 }
 
-const std::vector<OptionSpec>& Specs() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<Option>& Table() {
+    static const std::vector<Option> options{
         {"--help", "", "print this text and exit",
          [](Options& o, std::string_view) {
              o.help = true;
@@ -163,7 +163,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::string{};
          }},
     };
-    return specs;
+    return options;
 }
 
 }  // namespace
@@ -180,28 +180,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             arg = arg.substr(0, eq);
             hasInline = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : Specs()) {
+        const Option* option = nullptr;
+        for (const Option& candidate : Table()) {
             if (candidate.name == arg) {
-                spec = &candidate;
+                option = &candidate;
             }
         }
-        if (spec == nullptr) {
+        if (option == nullptr) {
             result.error = "unknown option " + std::string(args[i]);
             return result;
         }
         std::string_view value = inlineValue;
-        if (!spec->argument.empty() && !hasInline) {
+        if (!option->argument.empty() && !hasInline) {
             if (i + 1 >= args.size()) {
-                result.error = std::string(arg) + " needs " + std::string(spec->argument);
+                result.error = std::string(arg) + " needs " + std::string(option->argument);
                 return result;
             }
             value = args[++i];
-        } else if (spec->argument.empty() && hasInline) {
+        } else if (option->argument.empty() && hasInline) {
             result.error = std::string(arg) + " takes no value";
             return result;
         }
-        if (std::string error = spec->apply(result.options, value); !error.empty()) {
+        if (std::string error = option->apply(result.options, value); !error.empty()) {
             result.error = std::move(error);
             return result;
         }
@@ -211,13 +211,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     std::string text = "Usage: keepdash [options]\n\nOptions:\n";
-    for (const OptionSpec& spec : Specs()) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.argument.empty()) {
-            left += " " + std::string(spec.argument);
+    for (const Option& option : Table()) {
+        std::string left = "  " + std::string(option.name);
+        if (!option.argument.empty()) {
+            left += " " + std::string(option.argument);
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-        text += left + std::string(spec.help) + "\n";
+        text += left + std::string(option.help) + "\n";
     }
     return text;
 }

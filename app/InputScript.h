@@ -5,7 +5,7 @@
 //     {"t": 1.0, "press": [270, 300]},
 //     {"t": 1.1, "move": [270, 450]},
 //     {"t": 1.2, "release": [270, 450]},
-//     {"t": 5.0, "tap": "UpgradeButton"}
+//     {"t": 5.0, "tap": "Upgrade Button"}
 //   ]}
 //
 // Positions are screen pixels with y upward. A tap presses at the centre of the shown widget

@@ -14,9 +14,9 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
+#include "platform/World.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
-#include "platform/World.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "castle/ArrowController.h"
-#include "enemies/EnemyController.h"
+#include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"
 #include "platform/Log.h"
@@ -102,11 +102,11 @@ void CastleManager::Damage() {
 
 void CastleManager::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0")) {
+    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
         Damage();
-        object.GetComponent<EnemyController>()->Death("castle");
+        object.GetComponent<MarchingEnemy>()->Death("castle");
     }
-    if (object.CompareTag("Enemy1") || object.CompareTag("Enemy2")) {
+    if (object.CompareTag("Enemy2")) {
         Damage();
     }
     if (object.CompareTag("Arrow")) {

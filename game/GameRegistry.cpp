@@ -1,9 +1,13 @@
 #include "game/GameRegistry.h"
 
+#include "castle/ArcherController.h"
 #include "castle/ArrowController.h"
+#include "castle/BallistaController.h"
 #include "castle/CannonBallController.h"
+#include "castle/CannonController.h"
 #include "castle/CastleManager.h"
 #include "castle/CastlePartController.h"
+#include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/MaskController.h"
 #include "game/GameManager.h"
@@ -25,11 +29,15 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
+    registry.Register<EnemyArcherController>();
     registry.Register<MaskController>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
     registry.Register<CannonBallController>();
+    registry.Register<ArcherController>();
+    registry.Register<BallistaController>();
+    registry.Register<CannonController>();
     registry.Register<SpawnManager>();
     registry.Register<CoinManager>();
     registry.Register<RewardManager>();

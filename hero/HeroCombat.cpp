@@ -1,7 +1,7 @@
 // The hero's combat side: hits, the kill streak and its slow motion, the turn at the field's
 // edge and the routine that wins the level after the mask pickup.
 
-#include "enemies/EnemyController.h"
+#include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
@@ -26,7 +26,7 @@ constexpr double kWinDelay = 2.0;
 
 void HeroMovementController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0")) {
+    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
         Hit(object);
     }
     Pickup(object);
@@ -36,7 +36,7 @@ void HeroMovementController::Hit(SceneObject& enemy) {
     spawnManager->SpawnSlash(Object().Position(), Model().Rotation());
     CircleController::instance->Scaling(kHitGrowth, kGreen);
     StartRoutine(Attacking());
-    enemy.GetComponent<EnemyController>()->Death("hero");
+    enemy.GetComponent<MarchingEnemy>()->Death("hero");
     _streakTime = _streakTimeLimit;
     ++_killStreak;
     TraceEvent("streak").Field("value", _killStreak);

@@ -93,6 +93,30 @@ public:
     void Rotation(std::string_view name, Quat& value) { Visit(name, RotationField{&value}); }
 };
 
+/// A visitor that treats every kind of field alike: each Visit calls `Derived::Field(name, value)`
+/// with the field as it comes (a template member function or a set of overloads in Derived).
+template <class Derived>
+class UniformFieldVisitor : public FieldVisitor {
+public:
+    void Visit(std::string_view name, bool& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, int& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, float& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, std::string& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, Vec2& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, Vec3& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, Vec4& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, RotationField value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, ObjectRef& value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, ComponentRefField value) override {
+        Self().Field(name, value);
+    }
+    void Visit(std::string_view name, DataRefField value) override { Self().Field(name, value); }
+    void Visit(std::string_view name, ListField& value) override { Self().Field(name, value); }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
 // ---- implementation of the dispatch -------------------------------------------------------
 
 template <class T>

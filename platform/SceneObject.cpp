@@ -170,8 +170,7 @@ Vec3 SceneObject::Position() const {
 
 Quat SceneObject::Rotation() const {
     const SceneObject* parent = PlacingParent();
-    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation_)
-                             : localRotation_;
+    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation_) : localRotation_;
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -253,27 +252,23 @@ std::unique_ptr<SceneObject> CopyTree(const SceneObject& source, ObjectPairs& pa
 }
 
 // Points references that name something inside the original tree at the same thing in the copy.
-class RemapVisitor final : public FieldVisitor {
+class RemapVisitor final : public UniformFieldVisitor<RemapVisitor> {
 public:
     explicit RemapVisitor(const ObjectPairs& pairs) : pairs_(pairs) {}
 
-    void Visit(std::string_view, bool&) override {}
-    void Visit(std::string_view, int&) override {}
-    void Visit(std::string_view, float&) override {}
-    void Visit(std::string_view, std::string&) override {}
-    void Visit(std::string_view, Vec2&) override {}
-    void Visit(std::string_view, Vec3&) override {}
-    void Visit(std::string_view, Vec4&) override {}
-    void Visit(std::string_view, RotationField) override {}
-    void Visit(std::string_view, DataRefField) override {}
+private:
+    friend class UniformFieldVisitor<RemapVisitor>;
 
-    void Visit(std::string_view, ObjectRef& value) override {
+    template <class Value>
+    void Field(std::string_view, Value&) {}  // plain values copy as they are
+
+    void Field(std::string_view, ObjectRef& value) {
         if (SceneObject* copy = CopyOf(value.Get())) {
             value = ObjectRef(copy);
         }
     }
 
-    void Visit(std::string_view, ComponentRefField value) override {
+    void Field(std::string_view, ComponentRefField& value) {
         const SceneObject* original = value.object->Get();
         SceneObject* copy = CopyOf(original);
         if (copy == nullptr) {
@@ -289,13 +284,12 @@ public:
         }
     }
 
-    void Visit(std::string_view, ListField& list) override {
+    void Field(std::string_view, ListField& list) {
         for (std::size_t i = 0; i < list.Size(); ++i) {
             list.VisitElement(i, *this);
         }
     }
 
-private:
     SceneObject* CopyOf(const SceneObject* original) const {
         if (original == nullptr) {
             return nullptr;

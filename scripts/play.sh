@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset release >/dev/null
-cmake --build --preset release --target keepdash
-program=build/release/app/keepdash
+# A build of its own, without the tests and benchmarks, so that playing needs only the build packages.
+cmake --preset play >/dev/null
+cmake --build --preset play --target keepdash
+program=build/play/app/keepdash
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ $# -gt 0 ]; then
     exec "$program" "$@"
 fi

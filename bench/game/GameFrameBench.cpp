@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "bench/CountingAllocator.h"
+#include "bench/FrameLoop.h"
 #include "enemies/EnemyController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -66,21 +66,8 @@ void BM_FrameOfPlay(benchmark::State& state) {
         field.world.Step(kFrame);  // warm-up: pools and lists reach their size
     }
     field.SendBack();
-    std::uint64_t allocations = 0;
-    int frame = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = bench::HeapAllocations();
-        field.world.Step(kFrame);
-        allocations += bench::HeapAllocations() - before;
-        if (++frame % kFramesPerMarch == 0) {
-            state.PauseTiming();
-            field.SendBack();
-            state.ResumeTiming();
-        }
-    }
+    bench::MeasureFrames(state, field.world, kFrame, kFramesPerMarch, [&] { field.SendBack(); });
     state.counters["soldiers"] = static_cast<double>(field.soldiers.size());
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameOfPlay)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 

@@ -17,24 +17,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
+#include "tests/support/GameAnimations.h"
 
 namespace kd {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-std::shared_ptr<const AnimationLibrary> Animations() {
-    static const auto library = [] {
-        auto loaded = std::make_shared<AnimationLibrary>();
-        std::string error;
-        if (!loaded->LoadFile(std::string(KEEPDASH_DATA_DIR) + "/animations/characters.json",
-                              error)) {
-            throw std::runtime_error(error);
-        }
-        return loaded;
-    }();
-    return library;
-}
 
 void MakeBody(SceneObject& body) {
     SceneObject& hips = body.CreateChild("Hips");
@@ -61,13 +49,14 @@ void Measure(benchmark::State& state, World& world, Frame&& frame) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(frames);
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) /
+        static_cast<double>(frames);
 }
 
 // Soldiers that run, die (root motion on) and come back from the pool, as in play.
 void BM_Animators(benchmark::State& state) {
     World world;
-    world.AddSystem(std::make_unique<AnimationSystem>(Animations()));
+    world.AddSystem(std::make_unique<AnimationSystem>(test::GameAnimations()));
     const int count = static_cast<int>(state.range(0));
     std::vector<Animator*> animators;
     for (int i = 0; i < count; ++i) {

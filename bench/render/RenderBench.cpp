@@ -74,7 +74,8 @@ void BM_FieldFrame(benchmark::State& state) {
         frame();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(bench::HeapAllocations()) - before) /
+        static_cast<double>(state.iterations());
     const DrawStats& stats = display.renderer->LastStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);

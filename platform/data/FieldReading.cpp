@@ -33,27 +33,15 @@ bool FitsInt(const Json& value) {
 
 // Reads a component's or data object's fields by name: each declared field from the member of
 // its name, when there is one.
-class FieldsReader final : public FieldVisitor {
+class FieldsReader final : public UniformFieldVisitor<FieldsReader> {
 public:
     FieldsReader(const ReadScope& scope, const Json* fields, const std::string& path)
         : scope_(scope), fields_(fields), path_(path) {}
 
-    void Visit(std::string_view name, bool& value) override { Field(name, value); }
-    void Visit(std::string_view name, int& value) override { Field(name, value); }
-    void Visit(std::string_view name, float& value) override { Field(name, value); }
-    void Visit(std::string_view name, std::string& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec2& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec3& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec4& value) override { Field(name, value); }
-    void Visit(std::string_view name, RotationField value) override { Field(name, value); }
-    void Visit(std::string_view name, ObjectRef& value) override { Field(name, value); }
-    void Visit(std::string_view name, ComponentRefField value) override { Field(name, value); }
-    void Visit(std::string_view name, DataRefField value) override { Field(name, value); }
-    void Visit(std::string_view name, ListField& value) override { Field(name, value); }
-
     const std::vector<std::string>& Declared() const { return declared_; }
 
 private:
+    friend class UniformFieldVisitor<FieldsReader>;
     template <class T>
     void Field(std::string_view name, T& value) {
         declared_.emplace_back(name);

@@ -152,24 +152,12 @@ private:
 };
 
 // Writes each visited field into the member of its name.
-class FieldsWriter final : public FieldVisitor {
+class FieldsWriter final : public UniformFieldVisitor<FieldsWriter> {
 public:
     FieldsWriter(Writer& writer, Json& out) : writer_(writer), out_(out) {}
 
-    void Visit(std::string_view name, bool& value) override { Field(name, value); }
-    void Visit(std::string_view name, int& value) override { Field(name, value); }
-    void Visit(std::string_view name, float& value) override { Field(name, value); }
-    void Visit(std::string_view name, std::string& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec2& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec3& value) override { Field(name, value); }
-    void Visit(std::string_view name, Vec4& value) override { Field(name, value); }
-    void Visit(std::string_view name, RotationField value) override { Field(name, value); }
-    void Visit(std::string_view name, ObjectRef& value) override { Field(name, value); }
-    void Visit(std::string_view name, ComponentRefField value) override { Field(name, value); }
-    void Visit(std::string_view name, DataRefField value) override { Field(name, value); }
-    void Visit(std::string_view name, ListField& value) override { Field(name, value); }
-
 private:
+    friend class UniformFieldVisitor<FieldsWriter>;
     template <class T>
     void Field(std::string_view name, T& value) {
         ValueWriter writer(writer_, out_[std::string(name)]);

@@ -8,21 +8,9 @@
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "tests/support/GameAnimations.h"
 
 namespace kd::test {
-
-inline std::shared_ptr<const AnimationLibrary> GameAnimations() {
-    static const std::shared_ptr<const AnimationLibrary> library = [] {
-        auto loaded = std::make_shared<AnimationLibrary>();
-        std::string error;
-        if (!loaded->LoadFile(std::string(KEEPDASH_DATA_DIR) + "/animations/characters.json",
-                              error)) {
-            throw std::runtime_error(error);
-        }
-        return loaded;
-    }();
-    return library;
-}
 
 inline AnimationSystem& AddAnimation(World& world) {
     return world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));

@@ -20,23 +20,11 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameAnimations.h"
 
 namespace kd::test {
 
 namespace {
-
-std::shared_ptr<const AnimationLibrary> GameAnimations() {
-    static const std::shared_ptr<const AnimationLibrary> library = [] {
-        auto loaded = std::make_shared<AnimationLibrary>();
-        std::string error;
-        if (!loaded->LoadFile(std::string(KEEPDASH_DATA_DIR) + "/animations/characters.json",
-                              error)) {
-            throw std::runtime_error(error);
-        }
-        return loaded;
-    }();
-    return library;
-}
 
 template <class T>
 T& TriggerVolume(SceneObject& object) {

@@ -1,0 +1,65 @@
+#include "castle/DefenderController.h"
+
+#include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
+#include "platform/physics/Collider.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+
+namespace {
+constexpr float kFirstAim = 0.4f;
+constexpr float kSecondAim = 0.1f;
+}  // namespace
+
+void DefenderController::VisitFields(FieldVisitor& v) {
+    v("_arrow", _arrow);
+}
+
+void DefenderController::CheckBounds(BoundsCheck& check) const {
+    check.Set("_arrow", _arrow);
+}
+
+void DefenderController::OnTriggerEnter(Collider& other) {
+    // Shooting sets fireActive in its first step, so one entry starts at most one cycle.
+    for (const char* tag : {"Enemy0", "Enemy1", "Enemy2"}) {
+        if (other.Object().CompareTag(tag) && !fireActive) {
+            _target = &other.Object();
+            StartRoutine(Shooting());
+        }
+    }
+}
+
+Routine DefenderController::Shooting() {
+    fireActive = true;
+    co_await Wait(weapon_->toAim);
+    Aim(kFirstAim);
+    if (weapon_->showsProjectile) {
+        _arrow->SetActive(true);
+    }
+    Ready();
+    co_await Wait(weapon_->toShot);
+    // The second aim has not turned the weapon yet when the shot leaves.
+    Aim(kSecondAim);
+    Throwe();
+    AfterShot();
+    co_await Wait(weapon_->toIdle);
+    fireActive = false;
+}
+
+void DefenderController::Aim(float seconds) {
+    const Vec3 target = _target->Position();
+    SceneObject& self = Object();
+    GetWorld()->Tweens().LookAt(self, {target.x, self.Position().y, target.z}, seconds);
+}
+
+void DefenderController::Throwe() {
+    if (weapon_->showsProjectile) {
+        _arrow->SetActive(false);
+    }
+    SceneObject& launch = *_arrow.Get();
+    const SceneObject& target = weapon_->alongBarrel ? launch : *_target.Get();
+    (SpawnManager::instance.Get()->*weapon_->shoot)(launch.Position(), target);
+}
+
+}  // namespace kd

@@ -1,0 +1,141 @@
+#include "enemies/MarchingEnemy.h"
+
+#include "castle/ArrowController.h"
+#include "hero/HeroMovementController.h"
+#include "pickups/RewardManager.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+#include "platform/data/BoundsCheck.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "spawning/SpawnManager.h"
+
+namespace kd {
+
+namespace {
+constexpr float kVacuumFactor = 50.0f;
+constexpr double kSecondsToPool = 2.0;
+constexpr float kRewardLift = 300.0f;
+constexpr float kRewardToCastle = 100.0f;
+}  // namespace
+
+void MarchingEnemy::VisitFields(FieldVisitor& v) {
+    v("_liveMat", _liveMat);
+    v("_deathMat", _deathMat);
+    v("_bodyMesh", _bodyMesh);
+    v("bodyPos", bodyPos);
+    v("bodyRot", bodyRot);
+    v("_rewardPrefab", _rewardPrefab);
+    v("_animator", _animator);
+    v("_body", _body);
+    v("_blood", _blood);
+    v("_speed", _speed);
+}
+
+void MarchingEnemy::CheckBounds(BoundsCheck& check) const {
+    check.Set("_liveMat", _liveMat);
+    check.Set("_deathMat", _deathMat);
+    check.Set("_bodyMesh", _bodyMesh);
+    check.Set("_animator", _animator);
+    check.Set("_body", _body);
+    check.Set("_blood", _blood);
+    check.Set("_rewardPrefab", _rewardPrefab);
+}
+
+void MarchingEnemy::OnActivate() {
+    _bodyMesh->SetMaterial(*_liveMat);
+    _animator->SetApplyRootMotion(false);
+    SceneObject& body = *_body.Get();
+    body.SetLocalPosition(bodyPos);
+    body.SetLocalEulerAngles(bodyRot);
+    if (body.ActiveSelf()) {
+        _animator->SetTrigger("Run");
+    }
+    toVacuum = false;
+    Object().GetComponent<Collider>()->SetEnabled(true);
+    _death = false;
+    _curSpeed = _speed;
+}
+
+void MarchingEnemy::OnFrame() {
+    const float dt = GetWorld()->DeltaTime();
+    SceneObject& self = Object();
+    const Vec3 p = self.Position();
+    if (toVacuum) {
+        const Vec3 hero = HeroMovementController::instance->Object().Position();
+        self.SetPosition(p + SafeNormalize(hero - p) * dt * _curSpeed * kVacuumFactor);
+        self.LookAt(hero);
+        return;
+    }
+    const Vec3 axis{0.0f, p.y, 0.0f};
+    self.SetPosition(p + SafeNormalize(axis - p) * dt * _curSpeed);
+    self.LookAt(axis);
+}
+
+void MarchingEnemy::OnTriggerEnter(Collider& other) {
+    SceneObject& object = other.Object();
+    auto* projectile = object.GetComponent<ArrowController>();
+    if (object.CompareTag("Arrow") && projectile != nullptr && projectile->heroArrow) {
+        projectile->Crash();
+        Death("arrow");
+    }
+    if (object.CompareTag("Bolt") && projectile != nullptr && projectile->heroArrow) {
+        Death("bolt");
+    }
+    if (object.CompareTag("Ball")) {
+        Death("ball");
+    }
+}
+
+void MarchingEnemy::Death(std::string_view by) {
+    if (_death) {
+        return;
+    }
+    RunLog::Died(kind_->kind, Object().Position(), by);
+    Fall();
+    _blood->Play();
+    StartRoutine(Dead());
+}
+
+Routine MarchingEnemy::Dead() {
+    Object().GetComponent<Collider>()->SetEnabled(false);
+    _curSpeed = 0.0f;
+    _death = true;
+    _animator->SetApplyRootMotion(true);
+    _animator->SetTrigger("Death");
+    Reward();
+    co_await Wait(kSecondsToPool);
+    GiveBack();
+}
+
+void MarchingEnemy::Reward() {
+    _rewardPossibility = GetWorld()->Rng().Range(0, 101);
+    const int type = kind_->drops.TypeFor(_rewardPossibility);
+    if (type == 0) {
+        Coin();
+    } else {
+        DropReward(type);
+    }
+}
+
+void MarchingEnemy::DropReward(int type) {
+    const Vec3 p = Object().Position();
+    RunLog::Dropped(type, p);
+    SceneObject& reward = GetWorld()->Instantiate(*_rewardPrefab.Get(), p, IdentityRotation());
+    if (auto* manager = reward.GetComponent<RewardManager>()) {
+        manager->rewardType = type;
+    }
+    if (auto* body = reward.GetComponent<RigidBody>()) {
+        body->AddForce(kUp * kRewardLift);
+        body->AddForce(SafeNormalize(Vec3{0.0f, p.y, 0.0f} - p) * kRewardToCastle);
+    }
+}
+
+void MarchingEnemy::Coin() {
+    RunLog::Dropped(0, Object().Position());
+    SpawnManager::instance->AddCoin(Object().Position(), &Object());
+}
+
+}  // namespace kd
