@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
 
@@ -28,6 +30,7 @@ constexpr std::array<std::string_view, 6> kWantedButtons{"GameManager.NextGame",
 constexpr int kFramesBetweenSearches = 30;
 constexpr int kBuyCastle = 1;  // ranks in kWantedButtons
 constexpr int kBuySword = 2;
+constexpr int kOpenShop = 3;
 constexpr float kHeroDrag = 1.2f;       // how fast a thrown hero seems to slow down, per second
 constexpr float kLyingHeight = 1.5f;    // a pickup below this lies on the ground (or lands soon)
 constexpr float kPathStep = 0.25f;      // units between the points a path is checked at
@@ -62,6 +65,30 @@ Autoplayer::Kind Autoplayer::KindOf(const SceneObject& object) {
 }
 
 namespace {}  // namespace
+
+// The number a label on `object` or under it shows ("$120", "85"), or -1.
+int Autoplayer::ShownNumber(const SceneObject* object) {
+    if (object == nullptr) {
+        return -1;
+    }
+    if (const Label* label = object->GetComponent<Label>()) {
+        const std::string& text = label->text;
+        const std::size_t digits = text.find_first_of("0123456789");
+        if (digits != std::string::npos) {
+            int value = 0;
+            for (std::size_t i = digits; i < text.size() && std::isdigit(text[i]) != 0; ++i) {
+                value = value * 10 + (text[i] - '0');
+            }
+            return value;
+        }
+    }
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        if (const int value = ShownNumber(&object->Child(i)); value >= 0) {
+            return value;
+        }
+    }
+    return -1;
+}
 
 bool Autoplayer::IsEnemy(Kind kind) {
     return kind == Kind::Soldier || kind == Kind::Archer || kind == Kind::Troll;
@@ -178,6 +205,8 @@ void Autoplayer::FollowHero(World& world) {
         }
         boughtCastle_ = false;  // a new scene: a new level or a new try
         boughtSword_ = false;
+        finishingPrice_ = -1;
+        maskDropped_ = false;
     }
     // Over a few frames: a frame without a physics step shows the hero standing still.
     const Track now{hero->Position(), world.Time()};
@@ -195,6 +224,9 @@ void Autoplayer::FindButtons(World& world) {
     buttonsSearched_ = true;
     buttonsSearchedAt_ = world.FrameCount();
     auto add = [this](const SceneObject& object) {
+        if (object.Name() == rules_.moneyCounter && object.GetComponent<Label>() != nullptr) {
+            money_ = ObjectRef(&object);
+        }
         if (const Button* button = object.GetComponent<Button>()) {
             if (const int rank = RankOf(*button); rank >= 0) {
                 buttons_.push_back({ObjectRef(&object), rank});
@@ -233,8 +265,8 @@ bool Autoplayer::TapAButton(World& world) {
             continue;
         }
         const Vec2 centre = (min + max) * 0.5f;
-        if (ui->ButtonAt(world, centre) != button) {
-            continue;  // covered by a screen in front of it
+        if (ui->ButtonAt(world, centre) != button || !Wanted(world, known.rank, *object)) {
+            continue;  // covered by a screen in front of it, or not worth it yet
         }
         boughtCastle_ = boughtCastle_ || known.rank == kBuyCastle;
         boughtSword_ = boughtSword_ || known.rank == kBuySword;
@@ -244,6 +276,32 @@ bool Autoplayer::TapAButton(World& world) {
         return true;
     }
     return false;
+}
+
+// The level's last purchase waits until the money left after it finishes the level, so the
+// mask drops at the next coin rather than after a long wait in which a streak may slow time;
+// it is made with the hero at rest and no streak running.
+bool Autoplayer::Wanted(const World& world, int rank, const SceneObject& button) {
+    const int money = ShownNumber(money_.Get());
+    const bool saving =
+        finishingPrice_ >= 0 && money >= 0 && money < finishingPrice_ + rules_.finishingReserve;
+    switch (rank) {
+        case kBuyCastle:
+        case kBuySword:
+            if (rank == kBuyCastle ? boughtSword_ : boughtCastle_) {
+                finishingPrice_ = ShownNumber(&button);
+                const bool calm = heroSeen_ && heroSpeed_ <= rules_.stillSpeed &&
+                                  world.TimeScale() >= 1.0f &&
+                                  world.Time() >= lastCutAt_ + rules_.streakSeconds;
+                return calm && !(finishingPrice_ >= 0 && money >= 0 &&
+                                 money < finishingPrice_ + rules_.finishingReserve);
+            }
+            return true;
+        case kOpenShop:
+            return !saving;
+        default:
+            return true;
+    }
 }
 
 void Autoplayer::Look(const World& world) {
@@ -304,6 +362,7 @@ void Autoplayer::See(const SceneObject& object) {
         case Kind::Coin:
         case Kind::Reward:
         case Kind::Mask:
+            maskDropped_ = maskDropped_ || kind == Kind::Mask;
             if (position.y < kLyingHeight) {
                 const float worth = kind == Kind::Coin     ? rules_.coinWorth
                                     : kind == Kind::Reward ? rules_.rewardWorth
@@ -408,32 +467,31 @@ Vec2 Autoplayer::PathEnd(Vec2 from, Vec2 direction, float length, bool& free) co
 }
 
 // Once both upgrades are bought the next coin drops the mask, and it must not drop in slow
-// motion: every throw waits until the last cuts' streak is surely over (a streak ends two
-// seconds after its last hit), and then either cuts at most two or collects without cutting.
+// motion: every throw waits until the last cut's streak is surely over (a streak ends two
+// seconds after its last hit), and then either cuts one enemy, counted generously, or collects
+// without cutting.
 float Autoplayer::WorthAlong(Vec2 from, Vec2 to, bool& cuts) const {
-    float enemyWorth = 0.0f;
-    float pickupWorth = 0.0f;
-    int enemies = 0;
-    int coins = 0;
+    float worth = 0.0f;
+    int nearEnemies = 0;
+    bool collects = false;
+    cuts = false;
     for (const Sight& sight : sights_) {
-        if (DistanceToSegment(sight.at, from, to) >= rules_.reach) {
+        const float distance = DistanceToSegment(sight.at, from, to);
+        const bool enemy = IsEnemy(sight.kind);
+        nearEnemies += enemy && distance < rules_.reach + rules_.cautionMargin ? 1 : 0;
+        if (distance >= rules_.reach) {
             continue;
         }
-        if (IsEnemy(sight.kind)) {
-            enemyWorth += sight.worth;
-            ++enemies;
-        } else {
-            pickupWorth += sight.worth;
-            coins += sight.kind == Kind::Coin ? 1 : 0;
-        }
+        worth += sight.worth;
+        cuts = cuts || enemy;
+        collects = collects || sight.kind == Kind::Coin;
     }
-    cuts = enemies > 0;
-    const bool maskDue = boughtCastle_ && boughtSword_;
-    if (maskDue && (slowMotion_ || now_ < lastCutAt_ + rules_.streakSeconds || enemies > 2 ||
-                    (enemies > 0 && coins > 0))) {
+    const bool maskDue = boughtCastle_ && boughtSword_ && !maskDropped_;
+    if (maskDue && (slowMotion_ || now_ < lastCutAt_ + rules_.streakSeconds || nearEnemies > 1 ||
+                    (nearEnemies > 0 && collects))) {
         return rules_.heldBackWorth;
     }
-    return enemyWorth + pickupWorth;
+    return worth;
 }
 
 // The longest throw whose drag, centred on the screen, stays clear of its edges and buttons.

@@ -8,7 +8,8 @@
 //
 // Its rules, most important first:
 // 1. Buttons: go on after a win, buy a castle part, buy a sword, open the shop when its button
-//    pops up, close a shop that offers nothing, restart after a loss.
+//    pops up, close a shop that offers nothing, restart after a loss. The level's last purchase
+//    waits until the money left after it finishes the level.
 // 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
 //    are to the castle, more again for archers shooting from inside the fence), coins and
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/Handle.h"
@@ -55,11 +57,15 @@ public:
         float shooterWorth = 2.0f;         ///< extra for an archer inside the fence
         float coinWorth = 1.0f;            ///< a coin on the ground
         float heldBackWorth = -1.0f;       ///< a path that might drop the mask in slow motion
+        float cautionMargin = 0.6f;        ///< added to `reach` where an unplanned cut would hurt
         float streakSeconds = 4.0f;        ///< scaled seconds from a cutting throw to the end of
                                            ///< its streak
         float rewardWorth = 0.5f;          ///< a reward on the ground
         float maskWorth = 100.0f;          ///< the mask: it wins the level
         float throwOverheadSeconds = 0.5f;  ///< a throw's cost besides the hero's slowing down
+        int finishingReserve = 60;          ///< money kept after the level's last purchase: more
+                                            ///< than 50 finishes the level
+        std::string_view moneyCounter = "Money Text";  ///< the label that shows the money
     };
 
     Autoplayer() { Reserve(); }
@@ -106,6 +112,8 @@ private:
     void FollowHero(World& world);
     bool TapAButton(World& world);
     void FindButtons(World& world);
+    bool Wanted(const World& world, int rank, const SceneObject& button);
+    static int ShownNumber(const SceneObject* object);
     void Look(const World& world);
     void See(const SceneObject& object);
     float EnemyWorth(const Sight& enemy) const;
@@ -137,12 +145,15 @@ private:
     float heroSpeed_ = 0.0f;
 
     std::vector<KnownButton> buttons_;
+    ObjectRef money_;          // the money counter's label
+    int finishingPrice_ = -1;  // the price of the level's last purchase, once seen
     std::uint64_t buttonsSearchedAt_ = 0;
     bool buttonsSearched_ = false;
 
     // Purchases tapped in this scene: with both, the next coin drops the mask.
     bool boughtCastle_ = false;
     bool boughtSword_ = false;
+    bool maskDropped_ = false;
     bool slowMotion_ = false;
     double now_ = 0.0;
     double lastCutAt_ = -1.0e9;
