@@ -11,7 +11,9 @@ void LevelLog::Observe(const World& world, std::FILE* out) {
     if (game == nullptr) {
         return;
     }
-    if (ObjectRef(&game->Object()) != level_) {
+    // A level counts as gone on once the next one has loaded its progress, so that a run
+    // stopped there quits with that progress in hand.
+    if (ObjectRef(&game->Object()) != level_ && game->ProgressLoaded()) {
         if (won_) {
             ++levelsGoneOn_;
         }

@@ -15,7 +15,7 @@ public:
     /// Looks at the world after a frame. When a level has just ended and `out` is set, prints
     /// "level L: won|lost after T s, money M" (T in scaled seconds since the level began).
     void Observe(const World& world, std::FILE* out);
-    /// Levels won and then left for the next one (its scene loaded, the progress saved).
+    /// Levels won and then left for the next one (its scene loaded, its progress loaded).
     int LevelsGoneOn() const { return levelsGoneOn_; }
     /// True once a level has been lost.
     bool AnyLost() const { return anyLost_; }

@@ -240,8 +240,12 @@ void GameManager::Finished() {
     const Vec3 at = _castle->Object().Position() + kUp * 2.0f;
     SceneObject& mask = GetWorld()->Instantiate(*Masks[next].Get(), at, IdentityRotation());
     if (auto* body = mask.GetComponent<RigidBody>()) {
-        body->AddForce(kUp * kMaskLift);
-        body->AddForce(kRight * kMaskSideways);
+        // The pushes act for one physics step, which slow motion shortens: scaled back to the
+        // normal step they throw the mask out of the castle's body and onto the field at any
+        // speed, instead of leaving it stuck on the castle where the hero cannot reach it.
+        const float stepRatio = kNormalPhysicsStep / GetWorld()->PhysicsStep();
+        body->AddForce(kUp * (kMaskLift * stepRatio));
+        body->AddForce(kRight * (kMaskSideways * stepRatio));
     }
 }
 

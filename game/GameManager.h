@@ -35,6 +35,8 @@ public:
     /// Copies the progress into the record and writes the store. Writes nothing before Load has
     /// run in this scene, so a quit during the first frame cannot overwrite stored progress.
     void Save();
+    /// True once Load has run in this scene: the progress held is the stored one.
+    bool ProgressLoaded() const { return _loaded; }
     /// Drops the next level's mask near the castle, once per scene.
     void Finished();
     /// Sets `flag` and traces it, the first time only.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -99,7 +100,15 @@ TEST_F(PickupDataTest, ADroppedCoinLandsSpinningAndTheHeroCollectsItForTen) {
     EXPECT_EQ(GameManager::instance->money, money + CoinManager::kValue);
 }
 
-TEST_F(PickupDataTest, TheDroppedMaskLandsAndTheHeroPutsItOnAndWins) {
+// The mask is thrown from inside the castle's body; a streak's slow motion, with its shorter
+// physics step, must not leave it there, out of the hero's reach.
+class MaskDropTest : public PickupDataTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(MaskDropTest, TheDroppedMaskLandsOnTheFieldAndTheHeroPutsItOnAndWins) {
+    const float timeScale = GetParam();
+    world_.SetTimeScale(timeScale);
+    world_.SetPhysicsStep(0.02f * timeScale);
+    Seconds(0.1);
     GameManager::instance->Finished();
     const std::vector<SceneObject*> masks = Tagged("Mask");
     ASSERT_EQ(masks.size(), 1u);
@@ -107,11 +116,19 @@ TEST_F(PickupDataTest, TheDroppedMaskLandsAndTheHeroPutsItOnAndWins) {
     ASSERT_NE(mask.GetComponent<MaskController>(), nullptr);
     const auto& controller = *mask.GetComponent<MaskController>();
     ASSERT_TRUE(Until([&] { return controller._onGround; }, 5.0)) << "the mask never landed";
+    const Vec3 landed = mask.Position();
+    EXPECT_LT(landed.y, 1.0f) << "the mask came to rest above the field";
+    EXPECT_GT(std::max(std::abs(landed.x), std::abs(landed.z)), 3.2f)
+        << "the mask landed within the castle's body, 6.4 across";
+    world_.SetTimeScale(1.0f);
+    world_.SetPhysicsStep(0.02f);
     PutHero(mask.Position());
     ASSERT_TRUE(Until([&] { return !mask.IsLive(); }, 1.0)) << "the hero never picked it up";
     EXPECT_TRUE(HeroMovementController::instance->Masks[1]->ActiveSelf());
     EXPECT_TRUE(Until([&] { return GameManager::instance->Win; }, 2.5));
 }
+
+INSTANTIATE_TEST_SUITE_P(TimeScale, MaskDropTest, ::testing::Values(1.0f, 0.2f));
 
 }  // namespace
 }  // namespace kd::test
