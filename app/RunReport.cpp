@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "castle/CastleManager.h"
 #include "game/GameManager.h"
 #include "game/RunLog.h"
 #include "hero/CircleController.h"
+#include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 
@@ -32,6 +34,10 @@ std::string ReportJson(const World& world) {
     report["scaledSeconds"] = world.Time();
     const GameManager* game = GameManager::instance.Get();
     report["money"] = game != nullptr ? game->money : 0;
+    const HeroMovementController* hero = HeroMovementController::instance.Get();
+    report["weapon"] = hero != nullptr ? hero->weaponValue : 0;
+    const CastleManager* castle = CastleManager::instance.Get();
+    report["castle"] = castle != nullptr ? castle->_partValue : 0;
     for (const EnemyKind kind : {EnemyKind::Soldier, EnemyKind::Archer, EnemyKind::Troll}) {
         const std::string name(EnemyKindName(kind));
         report["spawned"][name] = RunLog::SpawnedCount(kind);

@@ -12,8 +12,8 @@ class World;
 std::string_view Outcome(const World& world);
 /// True once the current level is won or lost.
 bool LevelEnded(const World& world);
-/// One JSON object: outcome, level, frames, real and scaled seconds, money, enemies spawned and
-/// killed by kind, and the attack circle's x scale.
+/// One JSON object: outcome, level, frames, real and scaled seconds, money, the weapon and castle
+/// levels, enemies spawned and killed by kind, and the attack circle's x scale.
 std::string ReportJson(const World& world);
 
 }  // namespace kd

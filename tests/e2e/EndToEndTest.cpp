@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/PreferenceStore.h"
 #include "tests/e2e/KeepdashRun.h"
 
@@ -10,6 +15,29 @@ namespace {
 
 double Scaled(const Json& line) {
     return line.value("scaled", -1.0);
+}
+
+// A level's line of the autoplay demo: "level L: won after T s, money M".
+struct LevelLine {
+    int level = -1;
+    bool won = false;
+    double seconds = 0.0;
+    int money = -1;
+};
+
+std::vector<LevelLine> LevelLines(const std::string& output) {
+    std::vector<LevelLine> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        LevelLine parsed;
+        char outcome[8] = {};
+        if (std::sscanf(line.c_str(), "level %d: %7s after %lf s, money %d", &parsed.level, outcome,
+                        &parsed.seconds, &parsed.money) == 4) {
+            parsed.won = std::string(outcome) == "won";
+            found.push_back(parsed);
+        }
+    }
+    return found;
 }
 
 std::vector<double> SpawnTimes(const std::vector<Json>& trace, const std::string& kind) {
@@ -145,6 +173,89 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
     ASSERT_EQ(next.status, 0) << next.output;
     EXPECT_EQ(next.report.value("level", -1), 1);
     EXPECT_EQ(next.report.value("money", -1), 300);
+}
+
+// The built-in player on the shipped data: level 0 is won for nearly every seed in three to
+// eight minutes of scaled time, and the progress it was won with is what the store keeps and
+// what the next run starts from.
+TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
+    constexpr int kSeeds = 10;
+    ScratchDir dir;
+    std::vector<std::vector<std::string>> runs;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        runs.push_back({"--autoplay", "--levels", "1", "--report", "--seed", std::to_string(seed),
+                        "--prefs", dir.Path("prefs" + std::to_string(seed) + ".sqlite3")});
+    }
+    const std::vector<RunResult> results = RunKeepdashTogether(runs);
+
+    int wins = 0;
+    int firstWin = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const RunResult& run = results[static_cast<std::size_t>(seed - 1)];
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<LevelLine> levels = LevelLines(run.output);
+        if (levels.size() != 1 || !levels[0].won) {
+            continue;
+        }
+        ++wins;
+        firstWin = firstWin == 0 ? seed : firstWin;
+        EXPECT_EQ(levels[0].level, 0);
+        EXPECT_GE(levels[0].seconds, 180.0);
+        EXPECT_LE(levels[0].seconds, 480.0);
+
+        // The run stops in level 1's first frames: its report is the progress carried over.
+        const Json& report = run.report;
+        EXPECT_EQ(report.value("level", -1), 1);
+        EXPECT_EQ(report.value("money", -1), levels[0].money);
+        EXPECT_EQ(report.value("weapon", -1), 1) << "level 0 asks for one sword";
+        EXPECT_EQ(report.value("castle", -1), 1) << "and one castle part";
+        const PreferenceStore store(runs[static_cast<std::size_t>(seed - 1)].back());
+        EXPECT_EQ(store.GetInt("LevelValue"), 1);
+        EXPECT_EQ(store.GetInt("LevelIndex"), 1);
+        EXPECT_EQ(store.GetInt("money"), report.value("money", -1));
+        EXPECT_EQ(store.GetInt("weaponValue"), report.value("weapon", -1));
+        EXPECT_EQ(store.GetInt("partValue"), report.value("castle", -1));
+    }
+    EXPECT_GE(wins, 9) << "of " << kSeeds << " seeds";
+    ASSERT_GT(firstWin, 0);
+
+    const Json& won = results[static_cast<std::size_t>(firstWin - 1)].report;
+    const RunResult next =
+        RunKeepdash({"--prefs", runs[static_cast<std::size_t>(firstWin - 1)].back(), "--frames",
+                     "10", "--report"});
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(next.report.value("outcome", ""), "running");
+    for (const char* key : {"level", "money", "weapon", "castle"}) {
+        EXPECT_EQ(next.report.value(key, -1), won.value(key, -2)) << key;
+    }
+}
+
+// "LevelIndex" counts every level gone on from whatever it held, and the store follows the
+// levels one by one.
+TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
+    ScratchDir dir;
+    const std::string prefs = dir.Path("prefs.sqlite3");
+    const RunResult run =
+        RunKeepdash({"--autoplay", "--levels", "2", "--seed", "2", "--prefs", prefs, "--set",
+                     "LevelIndex=40", "--trace", dir.Path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelLine> levels = LevelLines(run.output);
+    ASSERT_EQ(levels.size(), 2u) << run.output;
+    EXPECT_EQ(levels[0].level, 0);
+    EXPECT_EQ(levels[1].level, 1);
+    EXPECT_TRUE(levels[0].won && levels[1].won);
+
+    std::vector<long long> indexWrites;
+    for (const Json& write : Events(ReadTrace(dir.Path("trace.jsonl")), "storeWrite")) {
+        if (write.value("key", "") == "LevelIndex") {
+            indexWrites.push_back(write.value("value", -1LL));
+        }
+    }
+    EXPECT_EQ(indexWrites, (std::vector<long long>{41, 42}));
+    const PreferenceStore store(prefs);
+    EXPECT_EQ(store.GetInt("LevelIndex"), 42);
+    EXPECT_EQ(store.GetInt("LevelValue"), 2);
 }
 
 }  // namespace

@@ -33,13 +33,17 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-RunResult RunKeepdash(const std::vector<std::string>& args) {
+namespace {
+std::FILE* StartKeepdash(const std::vector<std::string>& args) {
     std::string command = Quote(KEEPDASH_PROGRAM) + " --headless";
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
+    return popen(command.c_str(), "r");
+}
+
+RunResult FinishKeepdash(std::FILE* pipe) {
     RunResult result;
-    std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return result;
     }
@@ -59,6 +63,25 @@ RunResult RunKeepdash(const std::vector<std::string>& args) {
     }
     result.report = Json::parse(last, nullptr, false);
     return result;
+}
+}  // namespace
+
+RunResult RunKeepdash(const std::vector<std::string>& args) {
+    return FinishKeepdash(StartKeepdash(args));
+}
+
+std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs) {
+    std::vector<std::FILE*> pipes;
+    for (const std::vector<std::string>& args : runs) {
+        pipes.push_back(StartKeepdash(args));
+    }
+    // Each run prints a few lines only, far less than a pipe holds, so reading them in turn
+    // never keeps a later run waiting on its output.
+    std::vector<RunResult> results;
+    for (std::FILE* pipe : pipes) {
+        results.push_back(FinishKeepdash(pipe));
+    }
+    return results;
 }
 
 std::vector<Json> ReadTrace(const std::string& path) {

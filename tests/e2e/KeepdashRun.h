@@ -33,6 +33,9 @@ struct RunResult {
 /// Runs `keepdash --headless` with `args`; standard error goes to the test's log.
 RunResult RunKeepdash(const std::vector<std::string>& args);
 
+/// Runs one `keepdash --headless` per entry of `runs` at the same time; results in that order.
+std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs);
+
 /// The lines of a trace file, parsed.
 std::vector<Json> ReadTrace(const std::string& path);
 
