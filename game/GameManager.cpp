@@ -194,7 +194,7 @@ void GameManager::Save() {
     SaveScript& record = *SaveGame;
     record._pricesCValue = _pricesCValue;
     record._pricesWValue = _pricesWValue;
-    record.money = money;
+    record.money = SaturatingAdd(money, _promisedMoney);
     if (HeroMovementController* hero = _hero.Get()) {
         hero->SaveGame->weaponValue = hero->weaponValue;
     }
@@ -324,6 +324,15 @@ Routine GameManager::Inflate(ObjectRef obj) {
 void GameManager::AddMoney(int amount, std::string_view reason) {
     money = SaturatingAdd(money, amount);
     TraceEvent("money").Field("change", amount).Field("money", money).Field("reason", reason);
+}
+
+void GameManager::PromiseMoney(int amount) {
+    _promisedMoney = SaturatingAdd(_promisedMoney, amount);
+}
+
+void GameManager::ReceivePromised(int amount, std::string_view reason) {
+    _promisedMoney = SaturatingAdd(_promisedMoney, -amount);
+    AddMoney(amount, reason);
 }
 
 void GameManager::WPriceUp() {

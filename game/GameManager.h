@@ -58,6 +58,12 @@ public:
     void RControlOff();
     /// Adds `amount` (negative to pay) to `money`.
     void AddMoney(int amount, std::string_view reason);
+    /// Counts `amount` as on its way: collected by the player, added to `money` later by
+    /// ReceivePromised. Saves store `money` with what is on its way, so a quit or the next level
+    /// before it arrives loses nothing.
+    void PromiseMoney(int amount);
+    /// Adds `amount` of what PromiseMoney announced to `money`, as AddMoney does.
+    void ReceivePromised(int amount, std::string_view reason);
 
     // ---- steps -----------------------------------------------------------------------------
 
@@ -121,7 +127,8 @@ private:
     ObjectRef _currentLevelPref;
     float x = 0.0f;
     float y = 0.0f;
-    bool _loaded = false;  // Load has run in this scene: the progress held is real
+    bool _loaded = false;    // Load has run in this scene: the progress held is real
+    int _promisedMoney = 0;  // collected, still on its way to the counter
 };
 
 /// Registers GameManager's public operations for buttons ("GameManager.NextGame", ...).

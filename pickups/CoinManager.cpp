@@ -131,6 +131,7 @@ void CoinManager::Move() {
     Body().SetKinematic(false);
     _onGround = false;
     toVacuum = false;
+    GameManager::instance->PromiseMoney(kValue);
     StartRoutine(Moving());
 }
 
@@ -139,7 +140,7 @@ Routine CoinManager::Moving() {
     co_await Wait(kFlightLeg);
     FlyToCounter();
     co_await Wait(kFlightLeg);
-    GameManager::instance->AddMoney(kValue, "coin");
+    GameManager::instance->ReceivePromised(kValue, "coin");
     FlyToCounter();
     co_await Wait(kFlightLeg);
     SpawnManager::instance->RemoveCoin(Object());

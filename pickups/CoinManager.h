@@ -27,7 +27,8 @@ public:
     void Jump();
     /// Collects the coin: its collider closes, it flies to the money counter, pays 10 money
     /// 0.4 s after this call and is back in its pool 0.6 s after it. Only the first call of an
-    /// activation counts; a collection once begun always pays, whatever the coin's lifetime.
+    /// activation counts; a collection once begun always pays, whatever the coin's lifetime,
+    /// and a save in the meantime already stores the 10.
     void Move();
 
     /// Re-arms the coin: at rest, dynamic, not grounded, not pulled, collider closed for 0.5 s,

@@ -207,7 +207,8 @@ TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsPr
         // The run stops in level 1's first frames: its report is the progress carried over.
         const Json& report = run.report;
         EXPECT_EQ(report.value("level", -1), 1);
-        EXPECT_EQ(report.value("money", -1), levels[0].money);
+        // Coins picked up between the win and "Next level" still count.
+        EXPECT_GE(report.value("money", -1), levels[0].money);
         EXPECT_EQ(report.value("weapon", -1), 1) << "level 0 asks for one sword";
         EXPECT_EQ(report.value("castle", -1), 1) << "and one castle part";
         const PreferenceStore store(runs[static_cast<std::size_t>(seed - 1)].back());

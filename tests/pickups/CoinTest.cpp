@@ -136,6 +136,22 @@ TEST(Coin, PaysTenOnceAtPointFourSecondsAndIsBackInThePoolAtPointSix) {
     EXPECT_FALSE(w.Logged("given back to its pool twice"));
 }
 
+// A quit or the next level saves at once; a coin already touched is the player's, though its 10
+// arrive only at the counter.
+TEST(Coin, ASaveDuringItsFlightStoresItsTenAndItsArrivalDoesNotCountTwice) {
+    PickupWorld w;
+    SceneObject& coin = w.LandedCoin(kDropAt);
+    PickupWorld::Coin(coin).Move();
+    w.Frames(2);
+    GameManager::instance->Save();
+    EXPECT_EQ(w.Money(), 0);
+    EXPECT_EQ(w.store.GetInt("money"), CoinManager::kValue);
+    w.RunUntil(w.world.Time() + 1.0);
+    GameManager::instance->Save();
+    EXPECT_EQ(w.Money(), CoinManager::kValue);
+    EXPECT_EQ(w.store.GetInt("money"), CoinManager::kValue);
+}
+
 TEST(Coin, NeverCollectedItIsBackInThePoolTwentySecondsAfterItsDropEvenWhilePulled) {
     PickupWorld w;
     w.MoveHero(kFarAway);
