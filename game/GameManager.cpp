@@ -240,12 +240,13 @@ void GameManager::Finished() {
     const Vec3 at = _castle->Object().Position() + kUp * 2.0f;
     SceneObject& mask = GetWorld()->Instantiate(*Masks[next].Get(), at, IdentityRotation());
     if (auto* body = mask.GetComponent<RigidBody>()) {
-        // The pushes act for one physics step, which slow motion shortens: scaled back to the
-        // normal step they throw the mask out of the castle's body and onto the field at any
-        // speed, instead of leaving it stuck on the castle where the hero cannot reach it.
-        const float stepRatio = kNormalPhysicsStep / GetWorld()->PhysicsStep();
-        body->AddForce(kUp * (kMaskLift * stepRatio));
-        body->AddForce(kRight * (kMaskSideways * stepRatio));
+        // The two pushes are forces for one normal physics step. Given as the velocity they
+        // make, they throw the mask out of the castle's body and onto the field whatever the
+        // physics step: a streak's slow motion, even one that begins in the same step, cuts the
+        // step to a fifth, and a force over it would leave the mask on the castle, out of the
+        // hero's reach.
+        const Vec3 push = kUp * kMaskLift + kRight * kMaskSideways;
+        body->SetVelocity(body->Velocity() + push * (kNormalPhysicsStep / body->mass));
     }
 }
 

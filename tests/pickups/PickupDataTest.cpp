@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/GameSetup.h"
@@ -101,15 +102,27 @@ TEST_F(PickupDataTest, ADroppedCoinLandsSpinningAndTheHeroCollectsItForTen) {
 }
 
 // The mask is thrown from inside the castle's body; a streak's slow motion, with its shorter
-// physics step, must not leave it there, out of the hero's reach.
-class MaskDropTest : public PickupDataTest, public ::testing::WithParamInterface<float> {};
+// physics step, must not leave it there, out of the hero's reach: neither one already running
+// nor one that a hit in the same step as the coin's touch begins.
+struct MaskDropCase {
+    const char* name;
+    float timeScaleBefore;
+    float timeScaleAfter;
+};
+
+class MaskDropTest : public PickupDataTest, public ::testing::WithParamInterface<MaskDropCase> {
+protected:
+    void SlowTo(float timeScale) {
+        world_.SetTimeScale(timeScale);
+        world_.SetPhysicsStep(0.02f * timeScale);
+    }
+};
 
 TEST_P(MaskDropTest, TheDroppedMaskLandsOnTheFieldAndTheHeroPutsItOnAndWins) {
-    const float timeScale = GetParam();
-    world_.SetTimeScale(timeScale);
-    world_.SetPhysicsStep(0.02f * timeScale);
+    SlowTo(GetParam().timeScaleBefore);
     Seconds(0.1);
     GameManager::instance->Finished();
+    SlowTo(GetParam().timeScaleAfter);
     const std::vector<SceneObject*> masks = Tagged("Mask");
     ASSERT_EQ(masks.size(), 1u);
     SceneObject& mask = *masks.front();
@@ -120,15 +133,18 @@ TEST_P(MaskDropTest, TheDroppedMaskLandsOnTheFieldAndTheHeroPutsItOnAndWins) {
     EXPECT_LT(landed.y, 1.0f) << "the mask came to rest above the field";
     EXPECT_GT(std::max(std::abs(landed.x), std::abs(landed.z)), 3.2f)
         << "the mask landed within the castle's body, 6.4 across";
-    world_.SetTimeScale(1.0f);
-    world_.SetPhysicsStep(0.02f);
+    SlowTo(1.0f);
     PutHero(mask.Position());
     ASSERT_TRUE(Until([&] { return !mask.IsLive(); }, 1.0)) << "the hero never picked it up";
     EXPECT_TRUE(HeroMovementController::instance->Masks[1]->ActiveSelf());
     EXPECT_TRUE(Until([&] { return GameManager::instance->Win; }, 2.5));
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScale, MaskDropTest, ::testing::Values(1.0f, 0.2f));
+INSTANTIATE_TEST_SUITE_P(Pickups, MaskDropTest,
+                         ::testing::Values(MaskDropCase{"normal_speed", 1.0f, 1.0f},
+                                           MaskDropCase{"in_slow_motion", 0.2f, 0.2f},
+                                           MaskDropCase{"as_slow_motion_begins", 1.0f, 0.2f}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kd::test
