@@ -206,7 +206,6 @@ void Autoplayer::FollowHero(World& world) {
         boughtCastle_ = false;  // a new scene: a new level or a new try
         boughtSword_ = false;
         finishingPrice_ = -1;
-        maskDropped_ = false;
     }
     // Over a few frames: a frame without a physics step shows the hero standing still.
     const Track now{hero->Position(), world.Time()};
@@ -265,7 +264,7 @@ bool Autoplayer::TapAButton(World& world) {
             continue;
         }
         const Vec2 centre = (min + max) * 0.5f;
-        if (ui->ButtonAt(world, centre) != button || !Wanted(world, known.rank, *object)) {
+        if (ui->ButtonAt(world, centre) != button || !Wanted(known.rank, *object)) {
             continue;  // covered by a screen in front of it, or not worth it yet
         }
         boughtCastle_ = boughtCastle_ || known.rank == kBuyCastle;
@@ -279,9 +278,8 @@ bool Autoplayer::TapAButton(World& world) {
 }
 
 // The level's last purchase waits until the money left after it finishes the level, so the
-// mask drops at the next coin rather than after a long wait in which a streak may slow time;
-// it is made with the hero at rest and no streak running.
-bool Autoplayer::Wanted(const World& world, int rank, const SceneObject& button) {
+// mask drops at the next coin.
+bool Autoplayer::Wanted(int rank, const SceneObject& button) {
     const int money = ShownNumber(money_.Get());
     const bool saving =
         finishingPrice_ >= 0 && money >= 0 && money < finishingPrice_ + rules_.finishingReserve;
@@ -290,11 +288,8 @@ bool Autoplayer::Wanted(const World& world, int rank, const SceneObject& button)
         case kBuySword:
             if (rank == kBuyCastle ? boughtSword_ : boughtCastle_) {
                 finishingPrice_ = ShownNumber(&button);
-                const bool calm = heroSeen_ && heroSpeed_ <= rules_.stillSpeed &&
-                                  world.TimeScale() >= 1.0f &&
-                                  world.Time() >= lastCutAt_ + rules_.streakSeconds;
-                return calm && !(finishingPrice_ >= 0 && money >= 0 &&
-                                 money < finishingPrice_ + rules_.finishingReserve);
+                return !(finishingPrice_ >= 0 && money >= 0 &&
+                         money < finishingPrice_ + rules_.finishingReserve);
             }
             return true;
         case kOpenShop:
@@ -307,8 +302,6 @@ bool Autoplayer::Wanted(const World& world, int rank, const SceneObject& button)
 void Autoplayer::Look(const World& world) {
     sights_.clear();
     fieldSeen_ = false;
-    slowMotion_ = world.TimeScale() < 1.0f;
-    now_ = world.Time();
     auto see = [this](const SceneObject& object) {
         See(object);
         return object.Tag().empty();  // tagged things are seen whole; look inside the rest
@@ -362,7 +355,6 @@ void Autoplayer::See(const SceneObject& object) {
         case Kind::Coin:
         case Kind::Reward:
         case Kind::Mask:
-            maskDropped_ = maskDropped_ || kind == Kind::Mask;
             if (position.y < kLyingHeight) {
                 const float worth = kind == Kind::Coin     ? rules_.coinWorth
                                     : kind == Kind::Reward ? rules_.rewardWorth
@@ -425,9 +417,6 @@ bool Autoplayer::ThrowTheHero(World& world) {
     world.Input().Press(start);
     phase_ = Phase::Dragging;
     lastThrow_ = {from, best.direction, drag, drag * unitsPerPixel_, best.free, true};
-    if (best.cuts) {
-        lastCutAt_ = now_;
-    }
     return true;
 }
 
@@ -438,7 +427,7 @@ Autoplayer::Plan Autoplayer::PlanThrow(Vec2 hero, Vec2 target, float longest) co
     plan.direction = to / distance;
     plan.length = std::min(distance + rules_.overshoot, longest);
     const Vec2 end = PathEnd(hero, plan.direction, plan.length, plan.free);
-    const float worth = WorthAlong(hero, end, plan.cuts);
+    const float worth = WorthAlong(hero, end);
     const float slowing = std::log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
     plan.score = worth / (rules_.throwOverheadSeconds + slowing);
     return plan;
@@ -466,30 +455,12 @@ Vec2 Autoplayer::PathEnd(Vec2 from, Vec2 direction, float length, bool& free) co
     return last;
 }
 
-// Once both upgrades are bought the next coin drops the mask, and it must not drop in slow
-// motion: every throw waits until the last cut's streak is surely over (a streak ends two
-// seconds after its last hit), and then either cuts one enemy, counted generously, or collects
-// without cutting.
-float Autoplayer::WorthAlong(Vec2 from, Vec2 to, bool& cuts) const {
+float Autoplayer::WorthAlong(Vec2 from, Vec2 to) const {
     float worth = 0.0f;
-    int nearEnemies = 0;
-    bool collects = false;
-    cuts = false;
     for (const Sight& sight : sights_) {
-        const float distance = DistanceToSegment(sight.at, from, to);
-        const bool enemy = IsEnemy(sight.kind);
-        nearEnemies += enemy && distance < rules_.reach + rules_.cautionMargin ? 1 : 0;
-        if (distance >= rules_.reach) {
-            continue;
+        if (DistanceToSegment(sight.at, from, to) < rules_.reach) {
+            worth += sight.worth;
         }
-        worth += sight.worth;
-        cuts = cuts || enemy;
-        collects = collects || sight.kind == Kind::Coin;
-    }
-    const bool maskDue = boughtCastle_ && boughtSword_ && !maskDropped_;
-    if (maskDue && (slowMotion_ || now_ < lastCutAt_ + rules_.streakSeconds || nearEnemies > 1 ||
-                    (nearEnemies > 0 && collects))) {
-        return rules_.heldBackWorth;
     }
     return worth;
 }

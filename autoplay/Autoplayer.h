@@ -14,9 +14,6 @@
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
 //    are to the castle, more again for archers shooting from inside the fence), coins and
 //    rewards lying on the ground, the mask above all. The path ends at the fence or the castle.
-//    Once both upgrades of the level are bought, the next coin drops the mask: it is touched at
-//    normal speed, with no kill streak running, for a mask pushed out of the castle in slow
-//    motion falls short, into the castle, out of the hero's reach.
 // 3. The throw's length per pixel of drag is learnt from the throws made so far, so a stronger
 //    sword, a heavier hero or another screen is taken in stride.
 
@@ -56,10 +53,6 @@ public:
         float urgentDistance = 8.0f;       ///< distance from the gate over which the extra fades
         float shooterWorth = 2.0f;         ///< extra for an archer inside the fence
         float coinWorth = 1.0f;            ///< a coin on the ground
-        float heldBackWorth = -1.0f;       ///< a path that might drop the mask in slow motion
-        float cautionMargin = 0.6f;        ///< added to `reach` where an unplanned cut would hurt
-        float streakSeconds = 4.0f;        ///< scaled seconds from a cutting throw to the end of
-                                           ///< its streak
         float rewardWorth = 0.5f;          ///< a reward on the ground
         float maskWorth = 100.0f;          ///< the mask: it wins the level
         float throwOverheadSeconds = 0.5f;  ///< a throw's cost besides the hero's slowing down
@@ -104,7 +97,6 @@ private:
         Vec2 direction{0.0f};
         float length = 0.0f;
         bool free = false;
-        bool cuts = false;  // enemies lie on the path
         float score = 0.0f;
     };
 
@@ -112,7 +104,7 @@ private:
     void FollowHero(World& world);
     bool TapAButton(World& world);
     void FindButtons(World& world);
-    bool Wanted(const World& world, int rank, const SceneObject& button);
+    bool Wanted(int rank, const SceneObject& button);
     static int ShownNumber(const SceneObject* object);
     void Look(const World& world);
     void See(const SceneObject& object);
@@ -123,7 +115,7 @@ private:
     bool ThrowTheHero(World& world);
     Plan PlanThrow(Vec2 hero, Vec2 target, float longest) const;
     Vec2 PathEnd(Vec2 from, Vec2 direction, float length, bool& free) const;
-    float WorthAlong(Vec2 from, Vec2 to, bool& cuts) const;
+    float WorthAlong(Vec2 from, Vec2 to) const;
     float LongestThrow(const World& world, Vec2 direction) const;
 
     Rules rules_;
@@ -153,10 +145,6 @@ private:
     // Purchases tapped in this scene: with both, the next coin drops the mask.
     bool boughtCastle_ = false;
     bool boughtSword_ = false;
-    bool maskDropped_ = false;
-    bool slowMotion_ = false;
-    double now_ = 0.0;
-    double lastCutAt_ = -1.0e9;
 
     float unitsPerPixel_ = 0.0f;
     Throw lastThrow_;
