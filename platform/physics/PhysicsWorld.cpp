@@ -15,6 +15,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PairTracker.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereBoxCollision.h"
 
 namespace kd {
 namespace {
@@ -336,6 +337,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
+    SphereBoxAlgorithm::CreateFunc sphereBox;  // outlives the dispatcher's algorithms
     PairFilter dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -360,6 +362,8 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::Impl::Impl(PhysicsWorld& world) : owner(world) {
     // A contact begins within a fixed 2 cm, whatever the size of the shapes.
     dispatcher.setDispatcherFlags(0);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &sphereBox);
     dynamics.setGravity(ToBullet(gravity));
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics.setForceUpdateAllAabbs(false);
