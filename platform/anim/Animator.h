@@ -89,16 +89,18 @@ private:
         float time = 0.0f;
         int plays = 0;  // completed loops
     };
+    struct Pose {
+        Vec3 position{0.0f};
+        Quat rotation = IdentityRotation();
+        Vec3 scale{1.0f};
+    };
     struct Part {
         ObjectRef object;
         Vec3 restPosition{0.0f};
         Quat restRotation = IdentityRotation();
         Vec3 restScale{1.0f};
-    };
-    struct Pose {
-        Vec3 position{0.0f};
-        Quat rotation = IdentityRotation();
-        Vec3 scale{1.0f};
+        Pose given = UnwrittenPose();  // the values last handed to the part's setters
+        Pose held;                     // what the part held right after that
     };
     // Runtime state, rebuilt from the fields: a copy (template or pool fill) starts afresh.
     struct Playback {
@@ -128,6 +130,7 @@ private:
         int wraps = 0;  // loops completed within it
     };
 
+    static Pose UnwrittenPose();
     AnimationSystem* FindSystem() const;
     const AnimationSet* Resolve();
     void Bind(const AnimationSet* set);
