@@ -3,6 +3,7 @@
 // applied about z, then x, then y (R = Ry * Rx * Rz). No function here ever returns a NaN for a
 // finite input.
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -52,8 +53,12 @@ Quat SlerpShortest(Quat a, Quat b, float t);
 /// Rigid transform matrix for a position, rotation and scale.
 Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);
 
-/// True when every component is finite.
-bool IsFinite(Vec3 v);
-bool IsFinite(Quat q);
+/// True when every component is finite. Inline, and by reference: every transform write checks.
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool IsFinite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 }  // namespace kd

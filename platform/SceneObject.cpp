@@ -49,10 +49,6 @@ void SceneObject::PropagateLive(bool parentLive) {
 
 // ---- hierarchy --------------------------------------------------------------------------
 
-SceneObject* SceneObject::Parent() const {
-    return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
-}
-
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (const auto& child : children_) {
         if (child->name_ == name) {
@@ -133,27 +129,22 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 
 // ---- transform --------------------------------------------------------------------------
 
-void SceneObject::SetLocalPosition(Vec3 position) {
+void SceneObject::SetLocalPosition(const Vec3& position) {
     if (IsFinite(position)) {
         localPosition_ = position;
     }
 }
 
-void SceneObject::SetLocalRotation(Quat rotation) {
+void SceneObject::SetLocalRotation(const Quat& rotation) {
     if (IsFinite(rotation) && glm::dot(rotation, rotation) > 0.0f) {
         localRotation_ = glm::normalize(rotation);
     }
 }
 
-void SceneObject::SetLocalScale(Vec3 scale) {
+void SceneObject::SetLocalScale(const Vec3& scale) {
     if (IsFinite(scale)) {
         localScale_ = scale;
     }
-}
-
-// The scene's hidden root is the identity; objects at the top of a scene skip it.
-const SceneObject* SceneObject::PlacingParent() const {
-    return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
 }
 
 Mat4 SceneObject::WorldMatrix() const {

@@ -55,7 +55,7 @@ public:
     // ---- hierarchy ------------------------------------------------------------------------
 
     /// The parent; null at the top of the scene or of a detached tree.
-    SceneObject* Parent() const;
+    SceneObject* Parent() const { return PlacingParent(); }
     std::size_t ChildCount() const { return children_.size(); }
     /// Child `index` in order; undefined when out of range.
     SceneObject& Child(std::size_t index) const { return *children_[index]; }
@@ -80,10 +80,10 @@ public:
     Vec3 LocalScale() const { return localScale_; }
     Vec3 LocalEulerAngles() const { return kd::EulerAngles(localRotation_); }
     /// Non-finite values are ignored, so that a NaN never enters a transform.
-    void SetLocalPosition(Vec3 position);
-    void SetLocalRotation(Quat rotation);
+    void SetLocalPosition(const Vec3& position);
+    void SetLocalRotation(const Quat& rotation);
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerRotation(degrees)); }
-    void SetLocalScale(Vec3 scale);
+    void SetLocalScale(const Vec3& scale);
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -167,7 +167,10 @@ public:
 private:
     friend class World;
     void PropagateLive(bool parentLive);
-    const SceneObject* PlacingParent() const;
+    // The scene's hidden root is the identity; objects at the top of a scene skip it.
+    SceneObject* PlacingParent() const {
+        return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
+    }
     void DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& out);
 
     std::string name_;
