@@ -75,6 +75,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     SceneObject& added = *child;
     added.parent_ = this;
+    added.TouchPose();
     children_.push_back(std::move(child));
     if (world_ != nullptr) {
         world_->Register(added);
@@ -89,6 +90,7 @@ void SceneObject::DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& 
             out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->TouchPose();
             return;
         }
     }
@@ -117,6 +119,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self;
     parent_->DetachChild(*this, self);
     parent_ = newParent;
+    TouchPose();
     newParent->children_.push_back(std::move(self));
     if (keepWorldPose) {
         SetPosition(position);
@@ -132,18 +135,21 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 void SceneObject::SetLocalPosition(const Vec3& position) {
     if (IsFinite(position)) {
         localPosition_ = position;
+        TouchPose();
     }
 }
 
 void SceneObject::SetLocalRotation(const Quat& rotation) {
     if (IsFinite(rotation) && glm::dot(rotation, rotation) > 0.0f) {
         localRotation_ = glm::normalize(rotation);
+        TouchPose();
     }
 }
 
 void SceneObject::SetLocalScale(const Vec3& scale) {
     if (IsFinite(scale)) {
         localScale_ = scale;
+        TouchPose();
     }
 }
 

@@ -5,6 +5,7 @@
 // live. Only live objects take steps, contacts and routines. Objects that are not in a world
 // (templates) are never live; a copy of one is put into a world with World::Add.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ public:
     void SetLocalRotation(const Quat& rotation);
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerRotation(degrees)); }
     void SetLocalScale(const Vec3& scale);
+
+    /// Grows whenever the local pose is written or the object moves to another parent; a world
+    /// pose can only have changed when the stamp of the object or of one of its parents has
+    /// grown. One counter serves all objects (game thread only).
+    std::uint64_t PoseStamp() const { return poseStamp_; }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -172,6 +178,7 @@ private:
         return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
     }
     void DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& out);
+    void TouchPose() { poseStamp_ = ++poseClock_; }
 
     std::string name_;
     std::string tag_;
@@ -183,6 +190,8 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = IdentityRotation();
     Vec3 localScale_{1.0f};
+    std::uint64_t poseStamp_ = 0;
+    static inline std::uint64_t poseClock_ = 0;
     std::uint32_t lifeCount_ = 0;
     bool activeSelf_ = true;
     bool live_ = false;
