@@ -123,12 +123,14 @@ Quat Blend(const Quat& a, const Quat& b, float t);
 
 // ---- inline: run for every keyed part at every advance ------------------------------------
 // Out of line, each call passed its quaternions split over two registers and read them back
-// whole from memory, a stall that cost more than the arithmetic.
+// whole from memory, a stall that cost more than the arithmetic; left to itself the compiler
+// kept them out of line.
 
 namespace anim_detail {
 
 template <class T, class Mix>
-T SampleCurve(const Curve<T>& curve, float time, const T& fallback, Mix mix) {
+[[gnu::always_inline]] inline T SampleCurve(const Curve<T>& curve, float time, const T& fallback,
+                                            Mix mix) {
     if (curve.empty()) {
         return fallback;
     }
@@ -148,21 +150,21 @@ T SampleCurve(const Curve<T>& curve, float time, const T& fallback, Mix mix) {
 
 }  // namespace anim_detail
 
-inline Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
+[[gnu::always_inline]] inline Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
     return anim_detail::SampleCurve(curve, time, fallback,
                                     [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; });
 }
 
 // Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
 // its cost (no acos, no sin): it dominated the cost of a frame of animation.
-inline Quat Blend(const Quat& a, const Quat& b, float t) {
+[[gnu::always_inline]] inline Quat Blend(const Quat& a, const Quat& b, float t) {
     const Quat near = glm::dot(a, b) < 0.0f ? -b : b;
     const Quat mixed = a * (1.0f - t) + near * t;
     const float length = glm::length(mixed);
     return length > 0.0f ? mixed / length : near;
 }
 
-inline Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
+[[gnu::always_inline]] inline Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
     return anim_detail::SampleCurve(
         curve, time, fallback,
         [](const Quat& a, const Quat& b, float t) { return Blend(a, b, t); });

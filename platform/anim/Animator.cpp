@@ -169,8 +169,7 @@ void Animator::TakeTransition(const AnimationSet& set) {
         const bool fromHere =
             t.from == Transition::kAnyState ? t.to != p.current.state : t.from == p.current.state;
         const bool triggered = t.trigger == Transition::kNoTrigger || (p.triggers & Bit(t.trigger));
-        const bool timeIsUp = t.exitTime < 0.0f || NormalizedTime() >= t.exitTime;
-        if (fromHere && triggered && timeIsUp) {
+        if (fromHere && triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
             if (t.trigger != Transition::kNoTrigger) {
                 p.triggers &= ~Bit(t.trigger);
             }
