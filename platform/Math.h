@@ -31,8 +31,12 @@ inline Quat IdentityRotation() {
     return Quat{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-/// Unit vector along `v`, or the zero vector when |v| <= 0.00001.
-Vec3 SafeNormalize(Vec3 v);
+/// Unit vector along `v`, or the zero vector when |v| <= 0.00001. Inline: marching, aiming and
+/// facing call it for every enemy at every frame.
+inline Vec3 SafeNormalize(const Vec3& v) {
+    const float length = glm::length(v);
+    return length > kNormalizeEpsilon ? v / length : Vec3{0.0f};
+}
 
 /// Rotation for Euler angles in degrees: about z, then x, then y.
 Quat EulerRotation(Vec3 degrees);
@@ -45,7 +49,7 @@ Quat AngleAxis(float degrees, Vec3 axis);
 
 /// Rotation whose forward axis points along `forward` and whose up axis leans to `up`. Returns
 /// `fallback` when `forward` is (near) zero or parallel to `up`.
-Quat LookRotation(Vec3 forward, Vec3 up, Quat fallback);
+Quat LookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback);
 
 /// Shortest-path spherical interpolation from `a` to `b`; `t` outside 0..1 extrapolates.
 Quat SlerpShortest(Quat a, Quat b, float t);
