@@ -126,11 +126,27 @@ Quat Blend(const Quat& a, const Quat& b, float t);
 // whole from memory, a stall that cost more than the arithmetic; left to itself the compiler
 // kept them out of line.
 
+// Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
+// its cost (no acos, no sin): it dominated the cost of a frame of animation.
+[[gnu::always_inline]] inline Quat Blend(const Quat& a, const Quat& b, float t) {
+    const Quat near = glm::dot(a, b) < 0.0f ? -b : b;
+    const Quat mixed = a * (1.0f - t) + near * t;
+    const float length = glm::length(mixed);
+    return length > 0.0f ? mixed / length : near;
+}
+
 namespace anim_detail {
 
-template <class T, class Mix>
-[[gnu::always_inline]] inline T SampleCurve(const Curve<T>& curve, float time, const T& fallback,
-                                            Mix mix) {
+[[gnu::always_inline]] inline Vec3 Mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+
+[[gnu::always_inline]] inline Quat Mix(const Quat& a, const Quat& b, float t) {
+    return Blend(a, b, t);
+}
+
+template <class T>
+[[gnu::always_inline]] inline T SampleCurve(const Curve<T>& curve, float time, const T& fallback) {
     if (curve.empty()) {
         return fallback;
     }
@@ -145,29 +161,17 @@ template <class T, class Mix>
     const auto before = after - 1;
     const float span = after->time - before->time;
     const float t = span > 0.0f ? (time - before->time) / span : 1.0f;
-    return mix(before->value, after->value, t);
+    return Mix(before->value, after->value, t);
 }
 
 }  // namespace anim_detail
 
 [[gnu::always_inline]] inline Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
-    return anim_detail::SampleCurve(curve, time, fallback,
-                                    [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; });
-}
-
-// Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
-// its cost (no acos, no sin): it dominated the cost of a frame of animation.
-[[gnu::always_inline]] inline Quat Blend(const Quat& a, const Quat& b, float t) {
-    const Quat near = glm::dot(a, b) < 0.0f ? -b : b;
-    const Quat mixed = a * (1.0f - t) + near * t;
-    const float length = glm::length(mixed);
-    return length > 0.0f ? mixed / length : near;
+    return anim_detail::SampleCurve(curve, time, fallback);
 }
 
 [[gnu::always_inline]] inline Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
-    return anim_detail::SampleCurve(
-        curve, time, fallback,
-        [](const Quat& a, const Quat& b, float t) { return Blend(a, b, t); });
+    return anim_detail::SampleCurve(curve, time, fallback);
 }
 
 }  // namespace kd
