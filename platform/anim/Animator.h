@@ -8,8 +8,9 @@
 //   waits, set, for a state it can leave. Triggers fired before the controller's own activation
 //   step (by a parent's activation step, in the same activation) count.
 // - Clips run on scaled time, advanced once per frame at the frame's end (after the tweens), by
-//   the world's AnimationSystem. Every part the controller has bound is written each advance:
-//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys.
+//   the world's AnimationSystem. Every part the controller has bound holds after each advance
+//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys; a
+//   channel is written only when that write would change it.
 // - Root motion on: the clip's root curves move and turn the object that carries the controller,
 //   in its own frame. Off: the clip plays in place and nothing writes that object's transform
 //   (so tweens and code keep it).
