@@ -9,8 +9,8 @@
 //   step (by a parent's activation step, in the same activation) count.
 // - Clips run on scaled time, advanced once per frame at the frame's end (after the tweens), by
 //   the world's AnimationSystem. Every part the controller has bound holds after each advance
-//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys; a
-//   channel is written only when that write would change it.
+//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys (a
+//   channel is not written again when the write would change nothing).
 // - Root motion on: the clip's root curves move and turn the object that carries the controller,
 //   in its own frame. Off: the clip plays in place and nothing writes that object's transform
 //   (so tweens and code keep it).
