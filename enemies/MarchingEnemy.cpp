@@ -1,5 +1,7 @@
 #include "enemies/MarchingEnemy.h"
 
+#include <cstring>
+
 #include "castle/ArrowController.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
@@ -71,7 +73,28 @@ void MarchingEnemy::OnFrame() {
     }
     const Vec3 axis{0.0f, p.y, 0.0f};
     self.SetPosition(p + SafeNormalize(axis - p) * dt * _curSpeed);
-    self.LookAt(axis);
+    FaceAxis(axis);
+}
+
+// LookAt(axis), bit for bit. On a straight march the normalised direction to the axis keeps its
+// bits from one frame to the next (seven frames in ten), and the enemy still holds the rotation
+// it gave last time: LookAt would give that rotation again, so it is not worked out again.
+void MarchingEnemy::FaceAxis(const Vec3& axis) {
+    SceneObject& self = Object();
+    const Vec3 forward = axis - self.Position();
+    const Vec3 direction = SafeNormalize(forward);
+    const Quat held = self.LocalRotation();
+    const bool top = self.Parent() == nullptr;
+    if (facing_.cached && top &&
+        std::memcmp(&direction, &facing_.direction, sizeof direction) == 0 &&
+        std::memcmp(&held, &facing_.rotation, sizeof held) == 0) {
+        return;
+    }
+    const Quat fallback = self.Rotation();
+    const Quat turn = LookRotation(forward, kUp, fallback);
+    self.SetRotation(turn);
+    facing_ = {direction, self.LocalRotation(),
+               top && std::memcmp(&turn, &fallback, sizeof turn) != 0};
 }
 
 void MarchingEnemy::OnTriggerEnter(Collider& other) {

@@ -93,10 +93,21 @@ protected:
     bool _death = false;
 
 private:
+    // The last turn toward the axis: the direction it was for, normalised, and the rotation it
+    // left; `cached` only when it came from that direction (not LookRotation's fallback) on an
+    // enemy at the top of the scene.
+    struct Facing {
+        Vec3 direction{0.0f};
+        Quat rotation = IdentityRotation();
+        bool cached = false;
+    };
+
     Routine Dead();
     void DropReward(int type);
+    void FaceAxis(const Vec3& axis);
 
     const Kind* kind_;
+    Facing facing_;
 };
 
 }  // namespace kd

@@ -1,8 +1,9 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -34,11 +35,13 @@ void SetActive(const ObjectRef& object, bool active) {
 }
 
 // A label's text from a prefix and a number, built without the heap.
-void ShowNumber(const Ref<Label>& label, const char* prefix, int value) {
+// Nine labels at every frame: to_chars, not snprintf, which parsed its format each time.
+void ShowNumber(const Ref<Label>& label, std::string_view prefix, int value) {
     if (Label* l = label.Get()) {
         char text[32];
-        const int length = std::snprintf(text, sizeof text, "%s%d", prefix, value);
-        l->SetText(std::string_view(text, static_cast<std::size_t>(length)));
+        char* const digits = std::copy(prefix.begin(), prefix.end(), text);
+        const char* const end = std::to_chars(digits, std::end(text), value).ptr;
+        l->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
     }
 }
 

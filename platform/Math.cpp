@@ -6,11 +6,6 @@
 
 namespace kd {
 
-Vec3 SafeNormalize(Vec3 v) {
-    const float length = glm::length(v);
-    return length > kNormalizeEpsilon ? v / length : Vec3{0.0f};
-}
-
 Quat EulerRotation(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
     const Quat qx = glm::angleAxis(r.x, kRight);
@@ -46,7 +41,7 @@ Quat AngleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(glm::radians(degrees), unit);
 }
 
-Quat LookRotation(Vec3 forward, Vec3 up, Quat fallback) {
+Quat LookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback) {
     const Vec3 f = SafeNormalize(forward);
     if (f == Vec3{0.0f}) {
         return fallback;
@@ -74,14 +69,6 @@ Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
     m[2] *= scale.z;
     m[3] = Vec4{position, 1.0f};
     return m;
-}
-
-bool IsFinite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFinite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 }  // namespace kd

@@ -3,6 +3,7 @@
 // applied about z, then x, then y (R = Ry * Rx * Rz). No function here ever returns a NaN for a
 // finite input.
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -30,8 +31,12 @@ inline Quat IdentityRotation() {
     return Quat{1.0f, 0.0f, 0.0f, 0.0f};
 }
 
-/// Unit vector along `v`, or the zero vector when |v| <= 0.00001.
-Vec3 SafeNormalize(Vec3 v);
+/// Unit vector along `v`, or the zero vector when |v| <= 0.00001. Inline: marching, aiming and
+/// facing call it for every enemy at every frame.
+inline Vec3 SafeNormalize(const Vec3& v) {
+    const float length = glm::length(v);
+    return length > kNormalizeEpsilon ? v / length : Vec3{0.0f};
+}
 
 /// Rotation for Euler angles in degrees: about z, then x, then y.
 Quat EulerRotation(Vec3 degrees);
@@ -44,7 +49,7 @@ Quat AngleAxis(float degrees, Vec3 axis);
 
 /// Rotation whose forward axis points along `forward` and whose up axis leans to `up`. Returns
 /// `fallback` when `forward` is (near) zero or parallel to `up`.
-Quat LookRotation(Vec3 forward, Vec3 up, Quat fallback);
+Quat LookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback);
 
 /// Shortest-path spherical interpolation from `a` to `b`; `t` outside 0..1 extrapolates.
 Quat SlerpShortest(Quat a, Quat b, float t);
@@ -52,8 +57,12 @@ Quat SlerpShortest(Quat a, Quat b, float t);
 /// Rigid transform matrix for a position, rotation and scale.
 Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);
 
-/// True when every component is finite.
-bool IsFinite(Vec3 v);
-bool IsFinite(Quat q);
+/// True when every component is finite. Inline, and by reference: every transform write checks.
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool IsFinite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 }  // namespace kd

@@ -49,10 +49,6 @@ void SceneObject::PropagateLive(bool parentLive) {
 
 // ---- hierarchy --------------------------------------------------------------------------
 
-SceneObject* SceneObject::Parent() const {
-    return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
-}
-
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (const auto& child : children_) {
         if (child->name_ == name) {
@@ -79,6 +75,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     SceneObject& added = *child;
     added.parent_ = this;
+    added.TouchPose();
     children_.push_back(std::move(child));
     if (world_ != nullptr) {
         world_->Register(added);
@@ -93,6 +90,7 @@ void SceneObject::DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& 
             out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->TouchPose();
             return;
         }
     }
@@ -121,6 +119,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self;
     parent_->DetachChild(*this, self);
     parent_ = newParent;
+    TouchPose();
     newParent->children_.push_back(std::move(self));
     if (keepWorldPose) {
         SetPosition(position);
@@ -133,27 +132,25 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 
 // ---- transform --------------------------------------------------------------------------
 
-void SceneObject::SetLocalPosition(Vec3 position) {
+void SceneObject::SetLocalPosition(const Vec3& position) {
     if (IsFinite(position)) {
         localPosition_ = position;
+        TouchPose();
     }
 }
 
-void SceneObject::SetLocalRotation(Quat rotation) {
+void SceneObject::SetLocalRotation(const Quat& rotation) {
     if (IsFinite(rotation) && glm::dot(rotation, rotation) > 0.0f) {
         localRotation_ = glm::normalize(rotation);
+        TouchPose();
     }
 }
 
-void SceneObject::SetLocalScale(Vec3 scale) {
+void SceneObject::SetLocalScale(const Vec3& scale) {
     if (IsFinite(scale)) {
         localScale_ = scale;
+        TouchPose();
     }
-}
-
-// The scene's hidden root is the identity; objects at the top of a scene skip it.
-const SceneObject* SceneObject::PlacingParent() const {
-    return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
 }
 
 Mat4 SceneObject::WorldMatrix() const {

@@ -5,6 +5,7 @@
 // live. Only live objects take steps, contacts and routines. Objects that are not in a world
 // (templates) are never live; a copy of one is put into a world with World::Add.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ public:
     // ---- hierarchy ------------------------------------------------------------------------
 
     /// The parent; null at the top of the scene or of a detached tree.
-    SceneObject* Parent() const;
+    SceneObject* Parent() const { return PlacingParent(); }
     std::size_t ChildCount() const { return children_.size(); }
     /// Child `index` in order; undefined when out of range.
     SceneObject& Child(std::size_t index) const { return *children_[index]; }
@@ -80,10 +81,15 @@ public:
     Vec3 LocalScale() const { return localScale_; }
     Vec3 LocalEulerAngles() const { return kd::EulerAngles(localRotation_); }
     /// Non-finite values are ignored, so that a NaN never enters a transform.
-    void SetLocalPosition(Vec3 position);
-    void SetLocalRotation(Quat rotation);
+    void SetLocalPosition(const Vec3& position);
+    void SetLocalRotation(const Quat& rotation);
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerRotation(degrees)); }
-    void SetLocalScale(Vec3 scale);
+    void SetLocalScale(const Vec3& scale);
+
+    /// Grows whenever the local pose is written or the object moves to another parent; a world
+    /// pose can only have changed when the stamp of the object or of one of its parents has
+    /// grown. One counter serves all objects (game thread only).
+    std::uint64_t PoseStamp() const { return poseStamp_; }
 
     Vec3 Position() const;
     Quat Rotation() const;
@@ -167,8 +173,12 @@ public:
 private:
     friend class World;
     void PropagateLive(bool parentLive);
-    const SceneObject* PlacingParent() const;
+    // The scene's hidden root is the identity; objects at the top of a scene skip it.
+    SceneObject* PlacingParent() const {
+        return parent_ != nullptr && !parent_->sceneRoot_ ? parent_ : nullptr;
+    }
     void DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& out);
+    void TouchPose() { poseStamp_ = ++poseClock_; }
 
     std::string name_;
     std::string tag_;
@@ -180,6 +190,8 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = IdentityRotation();
     Vec3 localScale_{1.0f};
+    std::uint64_t poseStamp_ = 0;
+    static inline std::uint64_t poseClock_ = 0;
     std::uint32_t lifeCount_ = 0;
     bool activeSelf_ = true;
     bool live_ = false;

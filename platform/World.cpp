@@ -53,6 +53,7 @@ void World::AddAll(std::vector<std::unique_ptr<SceneObject>> trees) {
     for (auto& tree : trees) {
         SceneObject& object = *tree;
         object.parent_ = root_.get();
+        object.TouchPose();
         root_->children_.push_back(std::move(tree));
         Register(object);
         added.push_back(&object);

@@ -1,22 +1,32 @@
 // The headless speed of a whole level 0 played by the built-in player: scaled game seconds per
 // real second (aim: at least 500).
+//
+// Each iteration plays the run that `keepdash --headless --autoplay --levels 1 --seed N` plays:
+// the world and the effects seeded with N, the program's default screen, its graphics scene
+// (renderers list themselves there in a headless run too), the first scene of the list, and on
+// until the won level has been left for the next one. Only the store differs: it is kept in
+// memory, so disk writes do not count.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/GameSetup.h"
+#include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
-#include "game/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/graphics/GraphicsScene.h"
 
 namespace kd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = 1.0 / 60.0;                // the program's default --dt
+constexpr Vec2 kScreen{540.0f, 1170.0f};             // the program's default --size
+constexpr std::uint64_t kFrameLimit = 60 * 60 * 60;  // an hour of frames: the level hangs
 
 void BM_AutoplayedLevel(benchmark::State& state) {
     DataErrors errors;
@@ -25,29 +35,36 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         std::fprintf(stderr, "%s", errors.Text().c_str());
         std::abort();
     }
+    const auto seed = static_cast<std::uint64_t>(state.range(0));
     double scaled = 0.0;
     double real = 0.0;
-    std::uint64_t seed = 1;
     for (auto _ : state) {
         PreferenceStore store("");
         World world;
-        world.Rng().Seed(seed++);
+        world.Rng().Seed(seed);
+        world.SetScreenSize(kScreen);
         setup->Prepare(world, store, seed);
+        GraphicsScene::Install(world);
         Autoplayer player;
+        LevelLog levels;
         const auto start = std::chrono::steady_clock::now();
         world.LoadScene(0);
-        while (GameManager::instance == nullptr ||
-               !(GameManager::instance->Win || GameManager::instance->Lost)) {
+        while (!levels.AnyLost() && levels.LevelsGoneOn() < 1) {
+            if (world.FrameCount() >= kFrameLimit) {
+                state.SkipWithError("the level did not end within an hour of frames");
+                return;
+            }
             player.Act(world);
             world.Step(kFrame);
+            levels.Observe(world, nullptr);
         }
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         scaled += world.Time();
     }
     state.counters["scaled s per real s"] = scaled / real;
-    state.counters["level scaled s"] = scaled / static_cast<double>(state.iterations());
+    state.counters["run scaled s"] = scaled / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AutoplayedLevel)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kd

@@ -376,25 +376,6 @@ private:
     std::string error_;
 };
 
-template <class T, class Mix>
-T SampleCurve(const Curve<T>& curve, float time, T fallback, Mix mix) {
-    if (curve.empty()) {
-        return fallback;
-    }
-    if (time <= curve.front().time) {
-        return curve.front().value;
-    }
-    if (time >= curve.back().time) {
-        return curve.back().value;
-    }
-    const auto after = std::upper_bound(curve.begin(), curve.end(), time,
-                                        [](float t, const Key<T>& key) { return t < key.time; });
-    const auto before = after - 1;
-    const float span = after->time - before->time;
-    const float t = span > 0.0f ? (time - before->time) / span : 1.0f;
-    return mix(before->value, after->value, t);
-}
-
 }  // namespace
 
 int AnimationSet::TriggerIndex(std::string_view wanted) const {
@@ -461,26 +442,6 @@ const Clip* AnimationLibrary::FindClip(std::string_view name) const {
         }
     }
     return nullptr;
-}
-
-Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
-    return SampleCurve(curve, time, fallback,
-                       [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; });
-}
-
-Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
-    return SampleCurve(curve, time, fallback, Blend);
-}
-
-// Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
-// its cost (no acos, no sin): it dominated the cost of a frame of animation.
-Quat Blend(Quat a, Quat b, float t) {
-    if (glm::dot(a, b) < 0.0f) {
-        b = -b;
-    }
-    const Quat mixed = a * (1.0f - t) + b * t;
-    const float length = glm::length(mixed);
-    return length > 0.0f ? mixed / length : b;
 }
 
 }  // namespace kd

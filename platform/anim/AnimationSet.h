@@ -6,6 +6,7 @@
 // Characters are built from primitives, so a clip moves the body's parts (child objects found
 // by path, such as "Hips/Torso/ArmR") instead of the bones of a skinned mesh.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,6 +119,59 @@ private:
 Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback);
 Quat Sample(const Curve<Quat>& curve, float time, Quat fallback);
 /// From `a` (t = 0) to `b` (t = 1) the shortest way, for keys and cross-fades (a normalised lerp).
-Quat Blend(Quat a, Quat b, float t);
+Quat Blend(const Quat& a, const Quat& b, float t);
+
+// ---- inline: run for every keyed part at every advance ------------------------------------
+// Out of line, each call passed its quaternions split over two registers and read them back
+// whole from memory, a stall that cost more than the arithmetic; left to itself the compiler
+// kept them out of line.
+
+// Keys lie close together, where a normalised lerp looks the same as a slerp at a fraction of
+// its cost (no acos, no sin): it dominated the cost of a frame of animation.
+[[gnu::always_inline]] inline Quat Blend(const Quat& a, const Quat& b, float t) {
+    const Quat near = glm::dot(a, b) < 0.0f ? -b : b;
+    const Quat mixed = a * (1.0f - t) + near * t;
+    const float length = glm::length(mixed);
+    return length > 0.0f ? mixed / length : near;
+}
+
+namespace anim_detail {
+
+[[gnu::always_inline]] inline Vec3 Mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+
+[[gnu::always_inline]] inline Quat Mix(const Quat& a, const Quat& b, float t) {
+    return Blend(a, b, t);
+}
+
+template <class T>
+[[gnu::always_inline]] inline T SampleCurve(const Curve<T>& curve, float time, const T& fallback) {
+    if (curve.empty()) {
+        return fallback;
+    }
+    if (time <= curve.front().time) {
+        return curve.front().value;
+    }
+    if (time >= curve.back().time) {
+        return curve.back().value;
+    }
+    const auto after = std::upper_bound(curve.begin(), curve.end(), time,
+                                        [](float t, const Key<T>& key) { return t < key.time; });
+    const auto before = after - 1;
+    const float span = after->time - before->time;
+    const float t = span > 0.0f ? (time - before->time) / span : 1.0f;
+    return Mix(before->value, after->value, t);
+}
+
+}  // namespace anim_detail
+
+[[gnu::always_inline]] inline Vec3 Sample(const Curve<Vec3>& curve, float time, Vec3 fallback) {
+    return anim_detail::SampleCurve(curve, time, fallback);
+}
+
+[[gnu::always_inline]] inline Quat Sample(const Curve<Quat>& curve, float time, Quat fallback) {
+    return anim_detail::SampleCurve(curve, time, fallback);
+}
 
 }  // namespace kd

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/Log.h"
@@ -15,6 +17,12 @@ namespace {
 
 std::uint64_t Bit(int index) {
     return std::uint64_t{1} << index;
+}
+
+// Bit for bit, so that a write skipped as a repeat is one that would have changed nothing.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -132,8 +140,11 @@ int Animator::PartIndex(std::string_view path) {
             return static_cast<int>(i);
         }
     }
-    parts.push_back(
-        {object->Handle(), object->LocalPosition(), object->LocalRotation(), object->LocalScale()});
+    Part& part = parts.emplace_back();
+    part.object = object->Handle();
+    part.restPosition = object->LocalPosition();
+    part.restRotation = object->LocalRotation();
+    part.restScale = object->LocalScale();
     return static_cast<int>(parts.size() - 1);
 }
 
@@ -158,8 +169,7 @@ void Animator::TakeTransition(const AnimationSet& set) {
         const bool fromHere =
             t.from == Transition::kAnyState ? t.to != p.current.state : t.from == p.current.state;
         const bool triggered = t.trigger == Transition::kNoTrigger || (p.triggers & Bit(t.trigger));
-        const bool timeIsUp = t.exitTime < 0.0f || NormalizedTime() >= t.exitTime;
-        if (fromHere && triggered && timeIsUp) {
+        if (fromHere && triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
             if (t.trigger != Transition::kNoTrigger) {
                 p.triggers &= ~Bit(t.trigger);
             }
@@ -280,15 +290,44 @@ void Animator::Evaluate(const PlayHead& head, std::vector<Pose>& out) const {
     }
 }
 
+// Most channels hold still from one advance to the next (the ones the clip does not key), and
+// writing a part's rotation normalises it: a channel given the value it was given last, on a part
+// that still holds what that write left, is not written again, since the write would change
+// nothing.
 void Animator::WritePose() {
-    const Playback& p = playback_;
+    Playback& p = playback_;
     for (std::size_t i = 0; i < p.parts.size(); ++i) {
-        if (SceneObject* part = p.parts[i].object.Get()) {
-            part->SetLocalPosition(p.pose[i].position);
-            part->SetLocalRotation(p.pose[i].rotation);
-            part->SetLocalScale(p.pose[i].scale);
+        SceneObject* object = p.parts[i].object.Get();
+        if (object == nullptr) {
+            continue;
+        }
+        Part& part = p.parts[i];
+        const Pose& pose = p.pose[i];
+        if (!Same(pose.position, part.given.position) ||
+            !Same(object->LocalPosition(), part.held.position)) {
+            object->SetLocalPosition(pose.position);
+            part.given.position = pose.position;
+            part.held.position = object->LocalPosition();
+        }
+        if (!Same(pose.rotation, part.given.rotation) ||
+            !Same(object->LocalRotation(), part.held.rotation)) {
+            object->SetLocalRotation(pose.rotation);
+            part.given.rotation = pose.rotation;
+            part.held.rotation = object->LocalRotation();
+        }
+        if (!Same(pose.scale, part.given.scale) || !Same(object->LocalScale(), part.held.scale)) {
+            object->SetLocalScale(pose.scale);
+            part.given.scale = pose.scale;
+            part.held.scale = object->LocalScale();
         }
     }
+}
+
+// Given a NaN, a part's first advance writes every channel: only a NaN pose could match it, and
+// the setters refuse that one anyway.
+Animator::Pose Animator::UnwrittenPose() {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    return Pose{Vec3{kNaN}, Quat{kNaN, kNaN, kNaN, kNaN}, Vec3{kNaN}};
 }
 
 // Each moment of a play fires once: stretches are [from, to), and a clip that does not loop

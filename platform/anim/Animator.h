@@ -8,8 +8,9 @@
 //   waits, set, for a state it can leave. Triggers fired before the controller's own activation
 //   step (by a parent's activation step, in the same activation) count.
 // - Clips run on scaled time, advanced once per frame at the frame's end (after the tweens), by
-//   the world's AnimationSystem. Every part the controller has bound is written each advance:
-//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys.
+//   the world's AnimationSystem. Every part the controller has bound holds after each advance
+//   its rest pose (the local pose it had when a set first named it) moved by the clip's keys (a
+//   channel is not written again when the write would change nothing).
 // - Root motion on: the clip's root curves move and turn the object that carries the controller,
 //   in its own frame. Off: the clip plays in place and nothing writes that object's transform
 //   (so tweens and code keep it).
@@ -89,16 +90,18 @@ private:
         float time = 0.0f;
         int plays = 0;  // completed loops
     };
+    struct Pose {
+        Vec3 position{0.0f};
+        Quat rotation = IdentityRotation();
+        Vec3 scale{1.0f};
+    };
     struct Part {
         ObjectRef object;
         Vec3 restPosition{0.0f};
         Quat restRotation = IdentityRotation();
         Vec3 restScale{1.0f};
-    };
-    struct Pose {
-        Vec3 position{0.0f};
-        Quat rotation = IdentityRotation();
-        Vec3 scale{1.0f};
+        Pose given = UnwrittenPose();  // the values last handed to the part's setters
+        Pose held;                     // what the part held right after that
     };
     // Runtime state, rebuilt from the fields: a copy (template or pool fill) starts afresh.
     struct Playback {
@@ -128,6 +131,7 @@ private:
         int wraps = 0;  // loops completed within it
     };
 
+    static Pose UnwrittenPose();
     AnimationSystem* FindSystem() const;
     const AnimationSet* Resolve();
     void Bind(const AnimationSet* set);

@@ -15,6 +15,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PairTracker.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereBoxCollision.h"
 
 namespace kd {
 namespace {
@@ -62,6 +63,17 @@ Vec3 WorldScale(const SceneObject& object) {
 
 btTransform PoseOf(const SceneObject& object) {
     return btTransform(ToBullet(WorldRotation(object)), ToBullet(WorldPosition(object)));
+}
+
+// The newest pose stamp of the object and its parents: its world pose and scale are as they
+// were while this has not grown.
+std::uint64_t ChainStamp(const SceneObject& object) {
+    std::uint64_t stamp = object.PoseStamp();
+    for (const SceneObject* parent = object.Parent(); parent != nullptr;
+         parent = parent->Parent()) {
+        stamp = std::max(stamp, parent->PoseStamp());
+    }
+    return stamp;
 }
 
 int LayerBit(int layer) {
@@ -205,7 +217,14 @@ struct ColliderSlot {
     btCollisionObject object;  // used when the collider stands alone
     ShapeStorage shape;
     ScaledShape built;
+    btMatrix3x3 turn = btMatrix3x3::getIdentity();   // AxisTurn(built)
     btTransform local = btTransform::getIdentity();  // collider frame in its object's frame
+    // The object's world pose and scale, read at the last carry-in when its chain stamp was
+    // `seenStamp`; read afresh once the stamp grows or the collider is placed again.
+    btTransform objectPose = btTransform::getIdentity();
+    Vec3 objectScale{1.0f};
+    std::uint64_t seenStamp = 0;
+    bool seen = false;
     btTransform placedAt = btTransform::getIdentity();
     btVector3 paddedMin{1, 1, 1};  // its broadphase box while it stands alone; empty at first
     btVector3 paddedMax{0, 0, 0};
@@ -302,7 +321,8 @@ struct PhysicsWorld::Impl {
     void Place(ColliderSlot& slot);
     void LeavePlace(ColliderSlot& slot);
     void AddAlone(ColliderSlot& slot);
-    bool ResizeShape(ColliderSlot& slot);
+    bool ResizeShape(ColliderSlot& slot, Vec3 scale);
+    void SeeObject(ColliderSlot& slot);
     void RebuildBodies();
     void Rebuild(BodySlot& slot, std::int32_t index);
     void CollectSolids(BodySlot& slot, std::int32_t index);
@@ -336,6 +356,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
+    SphereBoxAlgorithm::CreateFunc sphereBox;  // outlives the dispatcher's algorithms
     PairFilter dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -360,6 +381,8 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::Impl::Impl(PhysicsWorld& world) : owner(world) {
     // A contact begins within a fixed 2 cm, whatever the size of the shapes.
     dispatcher.setDispatcherFlags(0);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &sphereBox);
     dynamics.setGravity(ToBullet(gravity));
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics.setForceUpdateAllAabbs(false);
@@ -517,7 +540,8 @@ void PhysicsWorld::Impl::Place(ColliderSlot& slot) {
     slot.trigger = collider.isTrigger;
     slot.layer = collider.layer;
     slot.mask = collider.layerMask;
-    ResizeShape(slot);
+    slot.seen = false;
+    ResizeShape(slot, WorldScale(collider.Object()));
     const std::int32_t body = slot.trigger ? -1 : LiveBodyOf(collider.Object());
     if (body >= 0) {
         slot.place = Place::InBody;
@@ -555,17 +579,16 @@ void PhysicsWorld::Impl::LeavePlace(ColliderSlot& slot) {
     slot.body = -1;
 }
 
-bool PhysicsWorld::Impl::ResizeShape(ColliderSlot& slot) {
-    const SceneObject& object = slot.collider->Object();
-    const Vec3 scale = WorldScale(object);
+bool PhysicsWorld::Impl::ResizeShape(ColliderSlot& slot, Vec3 scale) {
     const ScaledShape shape = Clamped(slot.collider->Scaled(scale));
-    const btTransform local(AxisTurn(shape), ToBullet(slot.collider->center * scale));
     bool changed = false;
     if (slot.shape.Get() == nullptr || !SameShape(shape, slot.built)) {
         slot.shape.Build(shape);
         slot.built = shape;
+        slot.turn = btMatrix3x3(AxisTurn(shape));
         changed = true;
     }
+    const btTransform local(slot.turn, ToBullet(slot.collider->center * scale));
     if (!(local == slot.local)) {
         slot.local = local;
         changed = true;
@@ -684,19 +707,34 @@ void PhysicsWorld::Impl::Stop(BodySlot& slot) {
     slot.body.setAngularVelocity(btVector3(0, 0, 0));
 }
 
+// Most colliders stand still (the fence, the castle, what lies on the ground): their world pose
+// and scale, which cost a walk up the tree, are read again only when a pose stamp has grown.
+void PhysicsWorld::Impl::SeeObject(ColliderSlot& slot) {
+    const SceneObject& object = slot.collider->Object();
+    const std::uint64_t stamp = ChainStamp(object);
+    if (slot.seen && stamp == slot.seenStamp) {
+        return;
+    }
+    slot.objectPose = PoseOf(object);
+    slot.objectScale = WorldScale(object);
+    slot.seenStamp = stamp;
+    slot.seen = true;
+}
+
 void PhysicsWorld::Impl::CarryInColliders() {
     for (auto& slot : colliders) {
         if (!slot || slot->place == Place::None) {
             continue;
         }
-        const bool resized = ResizeShape(*slot);
+        SeeObject(*slot);
+        const bool resized = ResizeShape(*slot, slot->objectScale);
         slot->object.setFriction(slot->collider->friction);
         slot->object.setRestitution(slot->collider->bounciness);
         if (slot->place == Place::InBody) {
             bodies[slot->body]->shapeChanged |= resized;
             continue;
         }
-        const btTransform pose = PoseOf(slot->collider->Object()) * slot->local;
+        const btTransform pose = slot->objectPose * slot->local;
         if (resized || !(pose == slot->placedAt)) {
             slot->placedAt = pose;
             slot->object.setWorldTransform(pose);

@@ -231,6 +231,26 @@ TEST(Animator, SwitchedOffItNeitherAdvancesNorWrites) {
     EXPECT_NE(arm.LocalRotation(), rest);
 }
 
+// Channels the clip holds still are not written again while the part keeps them; a part that
+// code moved in between is still posed again.
+TEST(Animator, APartMovedByCodeBetweenAdvancesIsPosedAgain) {
+    World world;
+    AddAnimation(world);
+    Animator& soldier = AnimatedBody(world, "Soldier");  // Idle: the legs are bound, not keyed
+    SceneObject& leg = *soldier.Object().FindPath("Hips/LegL");
+    SceneObject& torso = *soldier.Object().FindPath("Hips/Torso");
+    const Quat legRest = leg.LocalRotation();
+    const Vec3 torsoRest = torso.LocalPosition();
+    StepFor(world, 0.2);
+    leg.SetLocalEulerAngles({40.0f, 0.0f, 0.0f});
+    leg.SetLocalScale(Vec3{2.0f});
+    torso.SetLocalPosition({0.0f, 5.0f, 0.0f});
+    world.Step(kFrame);
+    EXPECT_EQ(leg.LocalRotation(), legRest);
+    EXPECT_EQ(leg.LocalScale(), Vec3{1.0f});
+    EXPECT_EQ(torso.LocalPosition(), torsoRest);
+}
+
 TEST(Animator, ACopyStartsAfresh) {
     World world;
     AddAnimation(world);

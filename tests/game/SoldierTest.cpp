@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         MarchCase{"on_the_axis", {0.0f, 0.981f, 0.0f}, 0.05, {0.0f, 0.981f, 0.0f}, {0, 0, 1}}),
     CaseName<MarchCase>);
 
+// The turn toward the axis is kept from frame to frame on a straight march; a soldier that code
+// turned away in between still faces the axis after its next frame.
+TEST_F(SoldierTest, TurnedAwayByCodeFacesTheAxisAgainAtItsNextFrame) {
+    EnemyController& soldier = w.Soldier({10.0f, 0.981f, 0.0f});
+    w.Step(5);
+    SceneObject& root = soldier.Object();
+    root.SetEulerAngles({0.0f, 90.0f, 0.0f});
+    w.Step(1);
+    ExpectNear(root.Forward(), {-1.0f, 0.0f, 0.0f});
+}
+
 struct DropCase {
     const char* name;
     int roll;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "platform/World.h"
 #include "tests/platform/TestBehaviours.h"
 
@@ -184,6 +187,48 @@ TEST(Lifecycle, WorldPoseIsSettableUnderAParent) {
     child.SetParent(nullptr);
     EXPECT_EQ(child.Parent(), nullptr);
     EXPECT_NEAR(glm::distance(child.Position(), Vec3(10.0f, 0.0f, 4.0f)), 0.0f, 1e-5f);
+}
+
+// What the physics world relies on to skip colliders whose world pose cannot have changed.
+TEST(Lifecycle, PoseStampGrowsWithEveryWriteAndMoveToAnotherParent) {
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    SceneObject& other = world.CreateObject("other");
+    SceneObject& child = parent.CreateChild("child");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"local position",
+         [&] {
+             child.SetLocalPosition({1.0f, 0.0f, 0.0f});
+         }},
+        {"same local position again",
+         [&] {
+             child.SetLocalPosition({1.0f, 0.0f, 0.0f});
+         }},
+        {"local rotation",
+         [&] {
+             child.SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
+         }},
+        {"local scale", [&] { child.SetLocalScale(Vec3{2.0f}); }},
+        {"world position",
+         [&] {
+             child.SetPosition({0.0f, 3.0f, 0.0f});
+         }},
+        {"look at",
+         [&] {
+             child.LookAt({5.0f, 3.0f, 5.0f});
+         }},
+        {"another parent", [&] { child.SetParent(&other, false); }},
+        {"the top of the scene", [&] { child.SetParent(nullptr, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = child.PoseStamp();
+        change();
+        EXPECT_GT(child.PoseStamp(), before) << what;
+    }
+    const std::uint64_t before = child.PoseStamp();
+    child.SetLocalPosition(Vec3{std::nanf("")});
+    (void)child.Position();
+    EXPECT_EQ(child.PoseStamp(), before) << "a refused write or a read";
 }
 
 TEST(Lifecycle, FrameTimeIsCappedAndScaledFromTheNextFrame) {
