@@ -31,6 +31,7 @@ constexpr int kFramesBetweenSearches = 30;
 constexpr int kBuyCastle = 1;  // ranks in kWantedButtons
 constexpr int kBuySword = 2;
 constexpr int kOpenShop = 3;
+constexpr int kCloseShop = 4;
 constexpr float kHeroDrag = 1.2f;       // how fast a thrown hero seems to slow down, per second
 constexpr float kLyingHeight = 1.5f;    // a pickup below this lies on the ground (or lands soon)
 constexpr float kPathStep = 0.25f;      // units between the points a path is checked at
@@ -206,6 +207,7 @@ void Autoplayer::FollowHero(World& world) {
         boughtCastle_ = false;  // a new scene: a new level or a new try
         boughtSword_ = false;
         finishingPrice_ = -1;
+        shutShopMoney_ = -1;
     }
     // Over a few frames: a frame without a physics step shows the hero standing still.
     const Track now{hero->Position(), world.Time()};
@@ -278,22 +280,27 @@ bool Autoplayer::TapAButton(World& world) {
 }
 
 // The level's last purchase waits until the money left after it finishes the level, so the
-// mask drops at the next coin.
+// mask drops at the next coin. A shop closed with nothing bought stays shut until the money
+// changes: its button may stay up for a kind already at the level's limit.
 bool Autoplayer::Wanted(int rank, const SceneObject& button) {
     const int money = ShownNumber(money_.Get());
-    const bool saving =
-        finishingPrice_ >= 0 && money >= 0 && money < finishingPrice_ + rules_.finishingReserve;
+    const auto saving = [&] {
+        return finishingPrice_ >= 0 && money >= 0 &&
+               money < finishingPrice_ + rules_.finishingReserve;
+    };
     switch (rank) {
         case kBuyCastle:
         case kBuySword:
             if (rank == kBuyCastle ? boughtSword_ : boughtCastle_) {
                 finishingPrice_ = ShownNumber(&button);
-                return !(finishingPrice_ >= 0 && money >= 0 &&
-                         money < finishingPrice_ + rules_.finishingReserve);
+                return !saving();
             }
             return true;
         case kOpenShop:
-            return !saving;
+            return !saving() && money != shutShopMoney_;
+        case kCloseShop:
+            shutShopMoney_ = money;
+            return true;
         default:
             return true;
     }

@@ -9,7 +9,8 @@
 // Its rules, most important first:
 // 1. Buttons: go on after a win, buy a castle part, buy a sword, open the shop when its button
 //    pops up, close a shop that offers nothing, restart after a loss. The level's last purchase
-//    waits until the money left after it finishes the level.
+//    waits until the money left after it finishes the level; a shop closed unused is not opened
+//    again until the money changes.
 // 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
 //    are to the castle, more again for archers shooting from inside the fence), coins and
@@ -139,6 +140,7 @@ private:
     std::vector<KnownButton> buttons_;
     ObjectRef money_;          // the money counter's label
     int finishingPrice_ = -1;  // the price of the level's last purchase, once seen
+    int shutShopMoney_ = -1;   // the money shown when the shop was last closed unused
     std::uint64_t buttonsSearchedAt_ = 0;
     bool buttonsSearched_ = false;
 

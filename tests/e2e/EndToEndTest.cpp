@@ -259,5 +259,22 @@ TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
     EXPECT_EQ(store.GetInt("LevelValue"), 2);
 }
 
+// After the last level the game starts again at level 0 with everything bought: a free press on
+// each buy button still has to come before the level can be finished, and the shop's button
+// stays up while nothing in it can be bought.
+TEST(EndToEnd, TheBuiltInPlayerWinsALevelOfTheSecondRoundWithEverythingBought) {
+    ScratchDir dir;
+    const RunResult run = RunKeepdash(
+        {"--autoplay", "--seed", "3", "--report", "--prefs", dir.Path("prefs.sqlite3"), "--set",
+         "LevelIndex=5", "--set", "money=100", "--set", "weaponValue=5", "--set", "partValue=5",
+         "--set", "_pricesWValue=5", "--set", "_pricesCValue=5"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelLine> levels = LevelLines(run.output);
+    ASSERT_EQ(levels.size(), 1u) << run.output;
+    EXPECT_TRUE(levels[0].won);
+    EXPECT_EQ(run.report.value("weapon", -1), 5);
+    EXPECT_EQ(run.report.value("castle", -1), 5);
+}
+
 }  // namespace
 }  // namespace kd::test
