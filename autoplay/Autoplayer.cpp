@@ -65,8 +65,6 @@ Autoplayer::Kind Autoplayer::KindOf(const SceneObject& object) {
     return Kind::Other;
 }
 
-namespace {}  // namespace
-
 // The number a label on `object` or under it shows ("$120", "85"), or -1.
 int Autoplayer::ShownNumber(const SceneObject* object) {
     if (object == nullptr) {
