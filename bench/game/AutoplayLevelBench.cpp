@@ -6,6 +6,9 @@
 // (renderers list themselves there in a headless run too), the first scene of the list, and on
 // until the won level has been left for the next one. Only the store differs: it is kept in
 // memory, so disk writes do not count.
+//
+// It also counts the heap allocations of the frames of play: from the first wave's spread
+// (10 s in) to the level's end, leaving out the scene's making and the next level's.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,8 @@
 #include "app/GameSetup.h"
 #include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
+#include "bench/CountingAllocator.h"
+#include "game/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/graphics/GraphicsScene.h"
@@ -27,6 +32,12 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;                // the program's default --dt
 constexpr Vec2 kScreen{540.0f, 1170.0f};             // the program's default --size
 constexpr std::uint64_t kFrameLimit = 60 * 60 * 60;  // an hour of frames: the level hangs
+constexpr double kPlayFrom = 10.0;                   // scaled seconds: pools and lists have grown
+
+bool InPlay(const World& world) {
+    const GameManager* game = GameManager::instance.Get();
+    return world.Time() >= kPlayFrom && game != nullptr && !game->Win && !game->Lost;
+}
 
 void BM_AutoplayedLevel(benchmark::State& state) {
     DataErrors errors;
@@ -38,6 +49,8 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     const auto seed = static_cast<std::uint64_t>(state.range(0));
     double scaled = 0.0;
     double real = 0.0;
+    std::uint64_t playFrames = 0;
+    std::uint64_t playAllocations = 0;
     for (auto _ : state) {
         PreferenceStore store("");
         World world;
@@ -55,7 +68,13 @@ void BM_AutoplayedLevel(benchmark::State& state) {
                 return;
             }
             player.Act(world);
+            const bool counted = InPlay(world);
+            const std::uint64_t before = bench::HeapAllocations();
             world.Step(kFrame);
+            if (counted && InPlay(world)) {
+                ++playFrames;
+                playAllocations += bench::HeapAllocations() - before;
+            }
             levels.Observe(world, nullptr);
         }
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -63,6 +82,8 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     }
     state.counters["scaled s per real s"] = scaled / real;
     state.counters["run scaled s"] = scaled / static_cast<double>(state.iterations());
+    state.counters["allocs/frame of play"] =
+        static_cast<double>(playAllocations) / static_cast<double>(playFrames);
 }
 BENCHMARK(BM_AutoplayedLevel)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
