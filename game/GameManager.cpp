@@ -28,12 +28,6 @@ constexpr float kSlowedTimeScale = 0.1f;
 constexpr float kNormalPhysicsStep = 0.02f;
 constexpr float kCoinRefHeight = 17.0f;
 
-void SetActive(const ObjectRef& object, bool active) {
-    if (SceneObject* o = object.Get()) {
-        o->SetActive(active);
-    }
-}
-
 // A label's text from a prefix and a number, built without the heap.
 // Nine labels at every frame: to_chars, not snprintf, which parsed its format each time.
 void ShowNumber(const Ref<Label>& label, std::string_view prefix, int value) {

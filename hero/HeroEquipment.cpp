@@ -13,12 +13,6 @@
 namespace kd {
 
 namespace {
-void SetActive(const ObjectRef& object, bool active) {
-    if (SceneObject* o = object.Get()) {
-        o->SetActive(active);
-    }
-}
-
 ObjectRef EntryOrNone(const std::vector<ObjectRef>& list, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[index] : ObjectRef{};
 }

@@ -12,12 +12,6 @@ namespace kd {
 namespace {
 constexpr float kWaterPush = 100000.0f;
 constexpr double kSplashSeconds = 2.0;
-
-void SetActive(const ObjectRef& object, bool active) {
-    if (SceneObject* o = object.Get()) {
-        o->SetActive(active);
-    }
-}
 }  // namespace
 
 void HeroMovementController::Pickup(SceneObject& pickup) {

@@ -199,4 +199,12 @@ private:
     bool destroyQueued_ = false;
 };
 
+/// Sets the own active flag of the object `object` refers to; does nothing when the reference
+/// is unset or its object gone (optional scene links).
+inline void SetActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.Get()) {
+        o->SetActive(active);
+    }
+}
+
 }  // namespace kd

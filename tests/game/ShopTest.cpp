@@ -19,6 +19,10 @@ protected:
         w.prefs.SetInt("money", money);
         w.prefs.SetInt("weaponValue", storedWeapon);
         w.prefs.SetInt("_pricesWValue", storedWeapon);
+        StartFromStore(levels);
+    }
+    // The shop's scene made and its first frame run, on whatever the store holds.
+    void StartFromStore(const Levels& levels) {
         w.AddSpawner();
         game = &w.AddGame(levels);
         castle = &w.AddCastle();
@@ -200,12 +204,7 @@ TEST_P(PriceAheadTest, PurchasesNeverReadPastThePriceList) {
     Levels levels;
     levels.wLimits = levels.cLimits = {9, 9, 9};
     w.prefs.SetInt("money", 1000);
-    w.AddSpawner();
-    game = &w.AddGame(levels);
-    castle = &w.AddCastle();
-    hero = &w.AddHero();
-    w.Start();
-    w.Step();
+    StartFromStore(levels);
     for (int purchase = 0; purchase < 3; ++purchase) {
         SCOPED_TRACE(testing::Message() << "purchase " << purchase);
         const int money = game->money;
