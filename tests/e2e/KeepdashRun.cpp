@@ -35,7 +35,9 @@ ScratchDir::~ScratchDir() {
 
 namespace {
 std::FILE* StartKeepdash(const std::vector<std::string>& args) {
-    std::string command = Quote(KEEPDASH_PROGRAM) + " --headless";
+    const std::string emulator = KEEPDASH_EMULATOR;
+    std::string command =
+        (emulator.empty() ? "" : Quote(emulator) + " ") + Quote(KEEPDASH_PROGRAM) + " --headless";
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }

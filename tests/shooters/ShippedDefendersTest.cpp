@@ -2,6 +2,7 @@
 // enemies and their arrows, bolts and balls cut them down.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +24,11 @@ namespace fs = std::filesystem;
 
 /// What killed the enemies that died in 90 s of an idle level 0 with `parts` castle parts built.
 std::set<std::string> KillersWithParts(int parts) {
+    // The process id keeps two suites that run at once (native and arm64) out of each other's
+    // files.
     const fs::path folder =
-        fs::temp_directory_path() / ("keepdash-shooters-" + std::to_string(parts));
+        fs::temp_directory_path() /
+        ("keepdash-shooters-" + std::to_string(::getpid()) + "-" + std::to_string(parts));
     fs::create_directories(folder);
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
