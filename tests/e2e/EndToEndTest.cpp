@@ -58,8 +58,8 @@ TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
     EXPECT_EQ(run.report.value("outcome", ""), "lost");
     EXPECT_EQ(run.report.value("level", -1), 0);
     const double lostAfter = run.report.value("scaledSeconds", 0.0);
-    EXPECT_GE(lostAfter, 60.0);
-    EXPECT_LE(lostAfter, 180.0);
+    EXPECT_GE(lostAfter, 35.0);
+    EXPECT_LE(lostAfter, 120.0);
     ASSERT_EQ(run.report["levels"].size(), 1u) << run.report.dump();
     EXPECT_EQ(run.report["levels"][0].value("outcome", ""), "lost");
     EXPECT_NEAR(run.report["levels"][0].value("realSeconds", 0.0),
@@ -180,8 +180,8 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
     EXPECT_EQ(next.report.value("money", -1), 300);
 }
 
-// The built-in player on the shipped data: level 0 is won for nearly every seed in three to
-// eight minutes of scaled time, and the progress it was won with is what the store keeps and
+// The built-in player on the shipped data: level 0 is won for nearly every seed in two to four
+// minutes of real time, and the progress it was won with is what the store keeps and
 // what the next run starts from.
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
     constexpr int kSeeds = 10;
@@ -206,8 +206,11 @@ TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsPr
         ++wins;
         firstWin = firstWin == 0 ? seed : firstWin;
         EXPECT_EQ(levels[0].level, 0);
-        EXPECT_GE(levels[0].seconds, 180.0);
-        EXPECT_LE(levels[0].seconds, 480.0);
+        // Two to four minutes as the player waits them, slow motion and all.
+        ASSERT_EQ(run.report["levels"].size(), 1u) << run.report.dump();
+        const double realSeconds = run.report["levels"][0].value("realSeconds", 0.0);
+        EXPECT_GE(realSeconds, 120.0);
+        EXPECT_LE(realSeconds, 240.0);
 
         // The run stops in level 1's first frames: its report is the progress carried over.
         const Json& report = run.report;
