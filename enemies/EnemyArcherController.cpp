@@ -10,7 +10,7 @@
 namespace kd {
 
 namespace {
-constexpr MarchingEnemy::Kind kArcher{EnemyKind::Archer, {66, 86, 96}};
+constexpr MarchingEnemy::Kind kArcher{EnemyKind::Archer, {66, 86, 96}, "Run", "Death", 2.0};
 constexpr double kWalkToFirstDraw = 2.0;
 constexpr double kDraw = 2.0;
 constexpr double kWalkBetweenShots = 2.0;

@@ -9,6 +9,7 @@
 #include "castle/CastlePartController.h"
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MaskController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
     registry.Register<EnemyArcherController>();
+    registry.Register<EnemyTrollController>();
     registry.Register<MaskController>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
