@@ -12,6 +12,7 @@
 #include "enemies/CopyMotion.h"
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MaskController.h"
 #include "enemies/RagdollLimbsController.h"
 #include "environment/ObstacleController.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
     registry.Register<EnemyArcherController>();
+    registry.Register<EnemyTrollController>();
     registry.Register<MaskController>();
     registry.Register<BodyController>();
     registry.Register<CharacterManager>();
