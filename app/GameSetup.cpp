@@ -67,7 +67,8 @@ private:
 GameSetup::GameSetup() = default;
 GameSetup::~GameSetup() = default;
 
-// The animations first: the scenes' bounds checks look up the sets they name.
+// The animations first: the scenes' bounds checks look up the sets they name. A bad animation
+// file does not keep the scenes from being checked, so that every problem is reported at once.
 std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataErrors& errors) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
@@ -75,18 +76,21 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
     std::string error;
-    if (!animations->LoadFile(animationFile, error)) {
+    const bool animationsRead = animations->LoadFile(animationFile, error);
+    if (animationsRead) {
+        setup->animations_ = std::move(animations);
+        setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
+        setup->registry_.SetAnimationNames(setup->animationNames_.get());
+    } else {
         // The library's message starts with the file; the error list adds it itself.
         const std::string prefix = animationFile + ": ";
         errors.Add(animationFile, "",
                    error.starts_with(prefix) ? error.substr(prefix.size()) : error);
-        return nullptr;
     }
-    setup->animations_ = std::move(animations);
-    setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
-    setup->registry_.SetAnimationNames(setup->animationNames_.get());
-    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
-    if (setup->data_ == nullptr) {
+    DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
+    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors);
+    errors.Append(dataErrors);
+    if (setup->data_ == nullptr || !animationsRead) {
         return nullptr;
     }
     return setup;

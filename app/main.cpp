@@ -9,8 +9,10 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/QuitSignal.h"
+#include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
+#include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
@@ -71,15 +73,22 @@ int main(int argc, char** argv) {
     setup->Prepare(world, store, options.seed);
     // Both before the first scene is built: renderers list themselves as they become live.
     kd::GraphicsScene::Install(world);
-    kd::ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
+    kd::ScreenCapture::Install(world);
+    kd::UtilScript::ssFolder = options.screenshotDir;
     if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    const int status =
-        options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
+    std::string error;
+    const std::unique_ptr<kd::RunDriver> driver = kd::RunDriver::Make(options, error);
+    if (driver == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    const int status = options.headless ? kd::RunHeadless(world, options, *driver)
+                                        : kd::RunWindowed(world, options, *driver);
     if (options.report) {
-        std::printf("%s\n", kd::ReportJson(world).c_str());
+        std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
     kd::Trace::Close();
     return status;

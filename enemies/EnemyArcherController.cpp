@@ -71,6 +71,7 @@ Routine EnemyArcherController::Shooting() {
 
 void EnemyArcherController::Throwe() {
     _arrow->SetActive(false);
+    Animator::PoseAbove(*_arrow.Get());  // the arrow leaves from the drawing hand
     SpawnManager::instance->AddEnemy2(_arrow->Position(), &Object());
 }
 
