@@ -50,7 +50,8 @@ public:
     /// ignores it: one life, one death, one drop.
     void Death(std::string_view by);
     /// The drop roll (0 to 100, kept in `_rewardPossibility`) and the drop: one coin, or one
-    /// reward of the type the kind's table gives, hopping up and toward the castle.
+    /// reward of the type the kind's table gives, launched up and toward the castle (the same
+    /// hop at every time scale).
     void Reward();
     /// Drops one coin through the spawn manager.
     void Coin();
@@ -58,8 +59,9 @@ public:
     /// Re-arms the enemy (each time the pool hands it out, before it is placed): the live look,
     /// the body at rest with "Run" fired, not pulled, collider on, alive at `_speed`.
     void OnActivate() override;
-    /// The vacuum pull toward the hero while `toVacuum` is set, else the march toward the castle
-    /// axis at the enemy's own height; both at the current speed, so a fallen enemy stays put.
+    /// The vacuum pull toward the hero while `toVacuum` is set (never past him), else the march
+    /// toward the castle axis at the enemy's own height; both at the current speed, so a fallen
+    /// enemy stays put.
     void OnFrame() override;
     /// A defender's arrow (stopped here), a defender's bolt or a cannon ball kills the enemy.
     void OnTriggerEnter(Collider& other) override;

@@ -1,5 +1,11 @@
 #include "game/GameRegistry.h"
 
+#include "abilities/AbilityManager.h"
+#include "abilities/ComboRefsManager.h"
+#include "abilities/EnemySelectorController.h"
+#include "abilities/RefController.h"
+#include "abilities/ShockWaveController.h"
+#include "abilities/VacuumController.h"
 #include "castle/ArcherController.h"
 #include "castle/ArrowController.h"
 #include "castle/BallistaController.h"
@@ -41,12 +47,20 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SpawnManager>();
     registry.Register<CoinManager>();
     registry.Register<RewardManager>();
+    registry.Register<AbilityManager>();
+    registry.Register<VacuumController>();
+    registry.Register<ShockWaveController>();
+    registry.Register<ComboRefsManager>();
+    registry.Register<RefController>();
+    registry.Register<EnemySelectorController>();
 }
 
 void RegisterGameOperations() {
     RegisterGameManagerOperations();
     RegisterHeroOperations();
     RegisterCastleOperations();
+    RegisterAbilityOperations();
+    RegisterSelectorOperations();
 }
 
 }  // namespace kd
