@@ -47,13 +47,14 @@ TEST_P(AbilityButton, OpensWithAPopAndATapUsesItOnceAndHidesIt) {
     EXPECT_TRUE(effect.IsLive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Abilities, AbilityButton,
-    ::testing::Values(
-        ButtonCase{"combo", "Combo Button", &AbilityManager::ComboOpen, "Hero Trail 2"},
-        ButtonCase{"vacuum", "Vacuum Button", &AbilityManager::VacuumOpen, "Vacuum Field"},
-        ButtonCase{"shock", "Shock Button", &AbilityManager::ShockOpen, "Shock Wave"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Abilities, AbilityButton,
+                         ::testing::Values(ButtonCase{"combo", "Combo Button",
+                                                      &AbilityManager::ComboOpen, "Hero Trail 2"},
+                                           ButtonCase{"vacuum", "Vacuum Button",
+                                                      &AbilityManager::VacuumOpen, "Vacuum Field"},
+                                           ButtonCase{"shock", "Shock Button",
+                                                      &AbilityManager::ShockOpen, "Shock Wave"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kd::test

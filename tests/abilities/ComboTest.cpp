@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "abilities/ComboRefsManager.h"
@@ -102,6 +105,33 @@ TEST(Combo, ASecondComboPressedWhileOneRunsRunsWhole) {
     run.w.Seconds(0.3 + 2 * kFrame);
     EXPECT_FALSE(run.Running());
     EXPECT_FALSE(run.button.IsLive());
+}
+
+// The hero copies as many combo points as he has slots: fewer points are a data fault, reported
+// when the scene loads with the file, the place and the bound.
+TEST(ComboData, FewerPointsThanTheHerosSlotsAreReportedWhenTheSceneLoads) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / "keepdash-combo-points";
+    fs::remove_all(data);
+    fs::copy(KEEPDASH_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path scene = data / "scenes" / "Main Scene.json";
+    std::stringstream text;
+    text << std::ifstream(scene).rdbuf();
+    std::string json = text.str();
+    const std::string first = R"("Combo Refs/Ref 1",)";
+    const std::size_t at = json.find(first);
+    ASSERT_NE(at, std::string::npos);
+    json.erase(at, first.size());
+    std::ofstream(scene) << json;
+
+    DataErrors errors;
+    EXPECT_EQ(GameSetup::Open(data.string(), errors), nullptr);
+    EXPECT_NE(errors.Text().find("scenes/Main Scene.json: /objects/"), std::string::npos)
+        << errors.Text();
+    EXPECT_NE(errors.Text().find("/fields/comboRefsManager: has 4 entries; it needs at least 5"),
+              std::string::npos)
+        << errors.Text();
+    fs::remove_all(data);
 }
 
 }  // namespace

@@ -60,17 +60,18 @@ TEST_P(RewardTest, ShowsItsSpinningModelOpensAfterHalfASecondAndItsPickupOpensIt
     EXPECT_GE(w.world.Time() - made, 0.5 - kFrame);
     EXPECT_LT(w.world.Time() - made, 0.5 + 4 * kFrame) << "taken as soon as it opened";
     for (const char* button : {"Combo Button", "Vacuum Button", "Shock Button"}) {
-        const bool opened = GetParam().button != nullptr && std::string(button) == GetParam().button;
+        const bool opened =
+            GetParam().button != nullptr && std::string(button) == GetParam().button;
         EXPECT_EQ(w.Named(button).IsLive(), opened) << button;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, RewardTest,
-    ::testing::Values(RewardCase{"combo", 1, 0, "Combo Button"},
-                      RewardCase{"vacuum", 2, 1, "Vacuum Button"},
-                      RewardCase{"shock", 3, 2, "Shock Button"}, RewardCase{"none", 4, -1, nullptr}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, RewardTest,
+                         ::testing::Values(RewardCase{"combo", 1, 0, "Combo Button"},
+                                           RewardCase{"vacuum", 2, 1, "Vacuum Button"},
+                                           RewardCase{"shock", 3, 2, "Shock Button"},
+                                           RewardCase{"none", 4, -1, nullptr}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A launch in slow motion (physics step 0.004 s) leaves with the speed it has at normal speed.
 struct LaunchCase {

@@ -21,8 +21,8 @@ long Listed(const std::vector<ObjectRef>& list, const SceneObject& enemy) {
 TEST(Selector, ItsComboNeedsFourAndDashesToTheLastThreeToComeTheLastFirst) {
     AbilityWorld w;
     EnemySelectorController& selector = *EnemySelectorController::instance;
-    const std::vector<Vec3> at{{-6.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 6.0f}, {6.0f, 0.0f, -6.0f},
-                               {-6.0f, 0.0f, -6.0f}};
+    const std::vector<Vec3> at{
+        {-6.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 6.0f}, {6.0f, 0.0f, -6.0f}, {-6.0f, 0.0f, -6.0f}};
     std::vector<SceneObject*> enemies;
     for (std::size_t i = 0; i < 3; ++i) {
         enemies.push_back(&w.Enemy(i == 1 ? "Enemy1" : "Enemy0", at[i]));
@@ -93,13 +93,13 @@ TEST_P(SelectorLists, HoldEachLiveEnemyOnce) {
     EXPECT_EQ(Listed(selector.Enemies, enemy), GetParam().listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, SelectorLists,
-    ::testing::Values(ListCase{"dies", Change::Dies, 0}, ListCase{"added_again", Change::AddedAgain, 1},
-                      ListCase{"back_to_the_pool_and_out_again_far_away",
-                               Change::BackToThePoolAndOutAgainFarAway, 0},
-                      ListCase{"leaves_the_reach", Change::LeavesTheReach, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, SelectorLists,
+                         ::testing::Values(ListCase{"dies", Change::Dies, 0},
+                                           ListCase{"added_again", Change::AddedAgain, 1},
+                                           ListCase{"back_to_the_pool_and_out_again_far_away",
+                                                    Change::BackToThePoolAndOutAgainFarAway, 0},
+                                           ListCase{"leaves_the_reach", Change::LeavesTheReach, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kd::test
