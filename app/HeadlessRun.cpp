@@ -4,6 +4,7 @@
 #include "app/RunDriver.h"
 #include "app/Runs.h"
 #include "platform/World.h"
+#include "platform/anim/AnimationSystem.h"
 
 namespace kd {
 
@@ -13,6 +14,10 @@ int RunHeadless(World& world, const Options& options) {
     if (driver == nullptr) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
+    }
+    // Nothing draws: the parts' poses are written only for code that reads them.
+    if (auto* animation = world.FindSystem<AnimationSystem>()) {
+        animation->SetPosesOnDemand(true);
     }
     world.LoadScene(0);
     while (!QuitRequested() && !driver->ShouldStop(world, true)) {

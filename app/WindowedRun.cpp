@@ -5,6 +5,7 @@
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/Runs.h"
+#include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/graphics/ScreenCapture.h"
@@ -32,9 +33,7 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
         renderer.Overlay().visible = !renderer.Overlay().visible;
     }
     if (events.screenshot) {
-        const std::string path =
-            ScreenCapture::Install(world).Request(ScreenCapture::TimestampName(world.ScreenSize()));
-        LogLine("screen capture: " + path);
+        LogLine("screen capture: " + UtilScript::TakeSS(world));
     }
 }
 

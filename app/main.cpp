@@ -11,6 +11,7 @@
 #include "app/QuitSignal.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
+#include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     setup->Prepare(world, store, options.seed);
     // Both before the first scene is built: renderers list themselves as they become live.
     kd::GraphicsScene::Install(world);
-    kd::ScreenCapture::Install(world).SetDefaultFolder(options.screenshotDir);
+    kd::ScreenCapture::Install(world);
+    kd::UtilScript::ssFolder = options.screenshotDir;
     if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;

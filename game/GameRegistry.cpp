@@ -13,12 +13,19 @@
 #include "castle/CannonController.h"
 #include "castle/CastleManager.h"
 #include "castle/CastlePartController.h"
+#include "enemies/BodyController.h"
+#include "enemies/CharacterManager.h"
+#include "enemies/CopyMotion.h"
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MaskController.h"
+#include "enemies/RagdollLimbsController.h"
+#include "environment/ObstacleController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
+#include "game/UtilScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
@@ -36,7 +43,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
     registry.Register<EnemyArcherController>();
+    registry.Register<EnemyTrollController>();
     registry.Register<MaskController>();
+    registry.Register<BodyController>();
+    registry.Register<CharacterManager>();
+    registry.Register<RagdollLimbsController>();
+    registry.Register<CopyMotion>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
@@ -53,6 +65,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<ComboRefsManager>();
     registry.Register<RefController>();
     registry.Register<EnemySelectorController>();
+    registry.Register<ObstacleController>();
 }
 
 void RegisterGameOperations() {
@@ -61,6 +74,8 @@ void RegisterGameOperations() {
     RegisterCastleOperations();
     RegisterAbilityOperations();
     RegisterSelectorOperations();
+    RegisterCharacterOperations();
+    UtilScript::RegisterOperations();
 }
 
 }  // namespace kd

@@ -12,6 +12,7 @@
 // pickups), the second his combo volume, a sphere switched on only while a combo runs. However
 // many of his volumes meet an enemy in one physics step, that is one hit.
 
+#include <cstdint>
 #include <vector>
 
 #include "game/SaveScript.h"
@@ -139,7 +140,8 @@ private:
 
     // Combat.
     void UpdateStreak();
-    void Hit(SceneObject& enemy);
+    /// One hit on a soldier, an archer or a troll; a slow motion of `slowMotion` s from the third.
+    void Hit(SceneObject& enemy, float slowMotion);
     void TurnAtBorder(const SceneObject& border);
     Routine SlowMotion(float t);
     Routine InflateAndShake(ObjectRef obj);

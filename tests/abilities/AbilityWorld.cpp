@@ -97,8 +97,10 @@ SceneObject& AbilityWorld::Enemy(std::string_view tag, Vec3 at) {
     world.FindWithTag(tag, before);
     if (tag == "Enemy0") {
         SpawnManager::instance->AddEnemy();
-    } else {
+    } else if (tag == "Enemy1") {
         SpawnManager::instance->AddEnemy1();
+    } else {
+        SpawnManager::instance->AddEnemy3();
     }
     SceneObject& enemy = Newest(tag, before);
     enemy.SetPosition({at.x, enemy.Position().y, at.z});

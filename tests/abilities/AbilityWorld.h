@@ -50,7 +50,8 @@ public:
     SceneObject& Hero() const { return HeroMovementController::instance->Object(); }
     AbilityManager& Abilities() const { return *AbilityManager::instance; }
 
-    /// A soldier ("Enemy0") or archer ("Enemy1") from its pool, standing at `at` (x and z).
+    /// A soldier ("Enemy0"), archer ("Enemy1") or troll ("Enemy2") from its pool, placed at
+    /// `at` (x and z).
     SceneObject& Enemy(std::string_view tag, Vec3 at);
     /// A reward of `type` made from the soldiers' reward template at `at`, as a drop makes it.
     SceneObject& Reward(int type, Vec3 at);

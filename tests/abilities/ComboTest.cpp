@@ -10,6 +10,7 @@
 #include <string>
 
 #include "abilities/ComboRefsManager.h"
+#include "enemies/EnemyTrollController.h"
 #include "platform/physics/Collider.h"
 #include "tests/abilities/AbilityWorld.h"
 
@@ -105,6 +106,32 @@ TEST(Combo, ASecondComboPressedWhileOneRunsRunsWhole) {
     run.w.Seconds(0.3 + 2 * kFrame);
     EXPECT_FALSE(run.Running());
     EXPECT_FALSE(run.button.IsLive());
+}
+
+// The hero's ordinary and combo volumes meeting two trolls in one step: one hit each, one streak
+// step and one green pulse each, however the step's events interleave.
+TEST(Combo, TheHerosTwoVolumesMeetingEnemiesInOneStepHitEachOnce) {
+    ComboRun run;
+    AbilityWorld& w = run.w;
+    std::vector<EnemyTrollController*> trolls;
+    for (const float x : {5.0f, 5.6f}) {
+        auto& troll = *w.Enemy("Enemy2", {x, 0.0f, -8.0f}).GetComponent<EnemyTrollController>();
+        troll._speed = 0.0f;
+        troll.Object().SetActive(false);
+        troll.Object().SetActive(true);
+        trolls.push_back(&troll);
+    }
+    const int health = trolls[0]->healt;
+    const_cast<Collider&>(run.volume).SetEnabled(true);
+    w.Seconds(2 * kFrame);
+    w.StartTrace();
+    w.PutHero({5.3f, 0.0f, -8.0f});
+    w.Seconds(2 * kFrame);
+    for (const EnemyTrollController* troll : trolls) {
+        EXPECT_EQ(troll->healt, health - 1);
+    }
+    EXPECT_EQ(HeroMovementController::instance->_killStreak, 2);
+    EXPECT_EQ(w.Traced("scaling").size(), 2u);
 }
 
 // The hero copies as many combo points as he has slots: fewer points are a data fault, reported

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "pickups/CoinManager.h"
@@ -27,6 +28,7 @@ TEST(Vacuum, RunsTenSecondsAtTheHeroAndPullsCoinsRewardsAndEnemiesInToHim) {
     SceneObject& reward = w.Reward(3, {-3.0f, 0.9f, -9.0f});
     w.Seconds(1.0);
     SceneObject& soldier = w.Enemy("Enemy0", {0.0f, 0.0f, -12.5f});
+    SceneObject& troll = w.Enemy("Enemy2", {3.0f, 0.0f, -10.0f});
     const int money = GameManager::instance->money;
 
     w.StartTrace();
@@ -38,6 +40,7 @@ TEST(Vacuum, RunsTenSecondsAtTheHeroAndPullsCoinsRewardsAndEnemiesInToHim) {
     EXPECT_FALSE(reward.IsLive()) << "the reward came and was taken";
     EXPECT_TRUE(w.Named("Shock Button").IsLive());
     EXPECT_TRUE(Dead(soldier)) << "the soldier ran into the hero's blade";
+    EXPECT_FALSE(troll.GetComponent<MarchingEnemy>()->toVacuum) << "trolls are not pulled";
 
     // The field follows the hero for the whole 10 s, and only for them.
     w.PutHero({4.0f, 0.0f, 6.0f});
@@ -95,6 +98,9 @@ TEST(ShockWave, GrowsForOneSecondKillingTheSoldiersAndArchersItReachesAndPulsing
     SceneObject& archer = w.Enemy("Enemy1", {-7.0f, 0.0f, 0.0f});
     SceneObject& farSoldier = w.Enemy("Enemy0", {8.0f, 0.0f, 8.0f});
     SceneObject& outside = w.Enemy("Enemy0", {0.0f, 0.0f, -17.0f});
+    EnemyTrollController& troll =
+        *w.Enemy("Enemy2", {0.0f, 0.0f, -9.0f}).GetComponent<EnemyTrollController>();
+    const int health = troll.healt;
     SceneObject& wave = w.Named("Shock Wave");
     SceneObject& camera = w.Named("Main Camera");
     w.Seconds(0.5);
@@ -119,7 +125,8 @@ TEST(ShockWave, GrowsForOneSecondKillingTheSoldiersAndArchersItReachesAndPulsing
     EXPECT_TRUE(Dead(farSoldier));
     EXPECT_FALSE(Dead(outside)) << "beyond the wave's reach";
     EXPECT_LT(glm::distance(camera.Position(), still), 1e-4f) << "the shake ends where it began";
-    EXPECT_EQ(w.Traced("scaling").size(), 3u) << "one green pulse per enemy";
+    EXPECT_EQ(troll.healt, health - 1) << "one hit, however long it stays inside";
+    EXPECT_EQ(w.Traced("scaling").size(), 4u) << "one green pulse per enemy";
 }
 
 // A second press while the first still runs gets its whole duration.
