@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/QuitSignal.h"
+#include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
 #include "game/UtilScript.h"
@@ -78,10 +79,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    const int status =
-        options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
+    std::string error;
+    const std::unique_ptr<kd::RunDriver> driver = kd::RunDriver::Make(options, error);
+    if (driver == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    const int status = options.headless ? kd::RunHeadless(world, options, *driver)
+                                        : kd::RunWindowed(world, options, *driver);
     if (options.report) {
-        std::printf("%s\n", kd::ReportJson(world).c_str());
+        std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
     kd::Trace::Close();
     return status;
