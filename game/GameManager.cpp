@@ -185,8 +185,7 @@ void GameManager::Raise(bool& flag, std::string_view name) {
 
 void GameManager::Save() {
     if (!_loaded) {
-        LogLine("keepdash: progress not loaded yet in this scene; nothing saved");
-        return;
+        return;  // the store still holds the progress this scene would have loaded
     }
     SaveScript& record = *SaveGame;
     record._pricesCValue = _pricesCValue;
