@@ -62,6 +62,12 @@ int RunWindowed(World& world, const Options& options) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
+    // A lost display ends the process from inside the display system: the quit save runs first,
+    // as for a closed window.
+    window->OnDisplayLost([&world] {
+        LogLine("keepdash: the display connection was lost; saving and quitting");
+        world.Quit();
+    });
     world.SetScreenSize(window->DrawableSize());
 
     const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);

@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <utility>
 
 #include "platform/Pointer.h"
 
@@ -14,6 +17,19 @@ void ReleaseVideo() {
     if (--openWindows == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+std::function<void()>& DisplayLost() {
+    static std::function<void()> lost;
+    return lost;
+}
+
+// Xlib calls this when the server's connection breaks, and ends the process when it returns.
+int OnXConnectionLost(void* /*display*/) {
+    if (const std::function<void()> lost = std::exchange(DisplayLost(), nullptr)) {
+        lost();
+    }
+    return 0;
 }
 }  // namespace
 
@@ -53,6 +69,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     SDL_GL_SetSwapInterval(options.vsync);
     return std::unique_ptr<Window>(new Window(window, context));
+}
+
+void Window::OnDisplayLost(std::function<void()> lost) {
+    if (VideoDriver() != "x11") {
+        return;
+    }
+    // SDL loads Xlib itself; the game does not link it, so that nothing but this hook depends on
+    // a desktop's display system.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    auto* set =
+        xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+    if (set != nullptr) {
+        DisplayLost() = std::move(lost);
+        set(&OnXConnectionLost);
+    }
 }
 
 Window::~Window() {
