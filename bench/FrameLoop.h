@@ -2,6 +2,9 @@
 // The measuring loop of the frame-of-play benchmarks: one world frame per iteration, a reset
 // outside the timing every `period` frames (so a crowd never thins out during a measurement),
 // and the heap allocations per frame as a counter.
+//
+// Each measured frame is one call of `MeasuredFrame`, kept out of line so that
+// scripts/instructions.sh can count the instructions of measured frames alone under callgrind.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,11 @@
 
 namespace kd::bench {
 
+/// One measured frame: `world.Step(frameSeconds)`, never inlined.
+[[gnu::noinline]] inline void MeasuredFrame(World& world, double frameSeconds) {
+    world.Step(frameSeconds);
+}
+
 template <class Reset>
 void MeasureFrames(benchmark::State& state, World& world, double frameSeconds, int period,
                    Reset reset) {
@@ -19,7 +27,7 @@ void MeasureFrames(benchmark::State& state, World& world, double frameSeconds, i
     int frame = 0;
     for (auto _ : state) {
         const std::uint64_t before = HeapAllocations();
-        world.Step(frameSeconds);
+        MeasuredFrame(world, frameSeconds);
         allocations += HeapAllocations() - before;
         if (++frame % period == 0) {
             state.PauseTiming();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "castle/ArrowController.h"
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"
@@ -107,7 +108,9 @@ void CastleManager::OnTriggerEnter(Collider& other) {
         object.GetComponent<MarchingEnemy>()->Death("castle");
     }
     if (object.CompareTag("Enemy2")) {
-        Damage();
+        if (auto* troll = object.GetComponent<EnemyTrollController>()) {
+            troll->ReachCastle(*this);
+        }
     }
     if (object.CompareTag("Arrow")) {
         auto* arrow = object.GetComponent<ArrowController>();

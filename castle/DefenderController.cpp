@@ -1,6 +1,7 @@
 #include "castle/DefenderController.h"
 
 #include "platform/World.h"
+#include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
@@ -58,6 +59,7 @@ void DefenderController::Throwe() {
         _arrow->SetActive(false);
     }
     SceneObject& launch = *_arrow.Get();
+    Animator::PoseAbove(launch);  // an archer's shot leaves from the drawing hand
     const SceneObject& target = weapon_->alongBarrel ? launch : *_target.Get();
     (SpawnManager::instance.Get()->*weapon_->shoot)(launch.Position(), target);
 }

@@ -10,7 +10,7 @@
 namespace kd {
 
 namespace {
-constexpr MarchingEnemy::Kind kArcher{EnemyKind::Archer, {66, 86, 96}};
+constexpr MarchingEnemy::Kind kArcher{EnemyKind::Archer, {66, 86, 96}, "Run", "Death", 2.0};
 constexpr double kWalkToFirstDraw = 2.0;
 constexpr double kDraw = 2.0;
 constexpr double kWalkBetweenShots = 2.0;
@@ -68,6 +68,7 @@ Routine EnemyArcherController::Shooting() {
 
 void EnemyArcherController::Throwe() {
     _arrow->SetActive(false);
+    Animator::PoseAbove(*_arrow.Get());  // the arrow leaves from the drawing hand
     SpawnManager::instance->AddEnemy2(_arrow->Position(), &Object());
 }
 

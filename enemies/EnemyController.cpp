@@ -8,8 +8,7 @@
 namespace kd {
 
 namespace {
-constexpr MarchingEnemy::Kind kSoldier{EnemyKind::Soldier, {81, 91, 96}};
-constexpr float kDeathFade = 10.0f;
+constexpr MarchingEnemy::Kind kSoldier{EnemyKind::Soldier, {81, 91, 96}, "Run", "Death", 2.0};
 }  // namespace
 
 EnemyController::EnemyController() : MarchingEnemy(kSoldier) {}
@@ -35,8 +34,7 @@ void EnemyController::OnActivate() {
 
 void EnemyController::OnFrame() {
     if (_death) {
-        // The fraction is clamped by the blend itself, so a long frame lands on the death look.
-        _bodyMesh->BlendToward(*_deathMat, kDeathFade * GetWorld()->DeltaTime());
+        FadeIntoDeathLook();
     }
     MarchingEnemy::OnFrame();
 }

@@ -18,7 +18,7 @@ namespace kd {
 
 namespace {
 constexpr float kVacuumFactor = 50.0f;
-constexpr double kSecondsToPool = 2.0;
+constexpr float kDeathFade = 10.0f;
 constexpr float kRewardLift = 300.0f;
 constexpr float kRewardToCastle = 100.0f;
 }  // namespace
@@ -53,7 +53,7 @@ void MarchingEnemy::OnActivate() {
     body.SetLocalPosition(bodyPos);
     body.SetLocalEulerAngles(bodyRot);
     if (body.ActiveSelf()) {
-        _animator->SetTrigger("Run");
+        _animator->SetTrigger(kind_->march);
     }
     toVacuum = false;
     Object().GetComponent<Collider>()->SetEnabled(true);
@@ -102,7 +102,7 @@ void MarchingEnemy::OnTriggerEnter(Collider& other) {
     auto* projectile = object.GetComponent<ArrowController>();
     if (object.CompareTag("Arrow") && projectile != nullptr && projectile->heroArrow) {
         projectile->Crash();
-        Death("arrow");
+        Hit("arrow");
     }
     if (object.CompareTag("Bolt") && projectile != nullptr && projectile->heroArrow) {
         Death("bolt");
@@ -127,10 +127,17 @@ Routine MarchingEnemy::Dead() {
     _curSpeed = 0.0f;
     _death = true;
     _animator->SetApplyRootMotion(true);
-    _animator->SetTrigger("Death");
+    if (kind_->fall != nullptr) {
+        _animator->SetTrigger(kind_->fall);
+    }
     Reward();
-    co_await Wait(kSecondsToPool);
+    co_await Wait(kind_->secondsToPool);
     GiveBack();
+}
+
+void MarchingEnemy::FadeIntoDeathLook() {
+    // The fraction is clamped by the blend itself, so a long frame lands on the death look.
+    _bodyMesh->BlendToward(*_deathMat, kDeathFade * GetWorld()->DeltaTime());
 }
 
 void MarchingEnemy::Reward() {

@@ -1,8 +1,9 @@
 #pragma once
 // The frame that every enemy marching on the castle shares: the re-arm at each activation, the
 // march toward the castle axis (or the vacuum pull toward the hero), the hits of the defenders'
-// projectiles, the death that gives the enemy back to its pool 2 s later, and the drop roll.
-// Each kind adds what sets it apart: its drop table, its own part of the death and its pool.
+// projectiles, the death that gives the enemy back to its pool a few seconds later, and the drop
+// roll. Each kind adds what sets it apart: its drop table, its animation triggers, its time from
+// death to the pool, what one hit does to it, its own part of the death and its pool.
 
 #include <string_view>
 
@@ -42,6 +43,12 @@ public:
     struct Kind {
         EnemyKind kind;
         DropTable drops;
+        /// The trigger fired at each activation, to walk.
+        const char* march;
+        /// The trigger fired when the death begins; null for a kind whose death is a set swap.
+        const char* fall;
+        /// Scaled seconds from the death to the pool.
+        double secondsToPool;
     };
 
     /// Starts the death: the kind's own first step, blood, then `Dead`, which switches the
@@ -49,6 +56,9 @@ public:
     /// of scaled time later. `by` names the killer for the trace. An enemy already dying
     /// ignores it: one life, one death, one drop.
     void Death(std::string_view by);
+    /// One hit from the hero, the shock wave or a defender's arrow: a soldier or an archer dies
+    /// of it; a troll loses health and dies only of the hit that finds it weak.
+    virtual void Hit(std::string_view by) { Death(by); }
     /// The drop roll (0 to 100, kept in `_rewardPossibility`) and the drop: one coin, or one
     /// reward of the type the kind's table gives, hopping up and toward the castle.
     void Reward();
@@ -56,12 +66,13 @@ public:
     void Coin();
 
     /// Re-arms the enemy (each time the pool hands it out, before it is placed): the live look,
-    /// the body at rest with "Run" fired, not pulled, collider on, alive at `_speed`.
+    /// the body at rest with the kind's march trigger fired, not pulled, collider on, alive at
+    /// `_speed`.
     void OnActivate() override;
     /// The vacuum pull toward the hero while `toVacuum` is set, else the march toward the castle
     /// axis at the enemy's own height; both at the current speed, so a fallen enemy stays put.
     void OnFrame() override;
-    /// A defender's arrow (stopped here), a defender's bolt or a cannon ball kills the enemy.
+    /// A defender's arrow (stopped here) is one hit; a defender's bolt or a cannon ball kills.
     void OnTriggerEnter(Collider& other) override;
 
     void VisitFields(FieldVisitor& v) override;
@@ -88,6 +99,8 @@ protected:
     virtual void Fall() = 0;
     /// Gives the enemy back to its kind's pool (the last step of `Dead`).
     virtual void GiveBack() = 0;
+    /// One frame's step of the fallen body's blend into `_deathMat`.
+    void FadeIntoDeathLook();
 
     float _curSpeed = 0.0f;
     bool _death = false;

@@ -200,8 +200,7 @@ void GameManager::Raise(bool& flag, std::string_view name) {
 
 bool GameManager::Save() {
     if (!_loaded) {
-        LogLine("keepdash: progress not loaded yet in this scene; nothing saved");
-        return true;
+        return true;  // the store still holds the progress this scene would have loaded
     }
     SaveScript& record = *SaveGame;
     const SaveScript::Values before = record.Current();

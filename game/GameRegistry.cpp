@@ -7,12 +7,19 @@
 #include "castle/CannonController.h"
 #include "castle/CastleManager.h"
 #include "castle/CastlePartController.h"
+#include "enemies/BodyController.h"
+#include "enemies/CharacterManager.h"
+#include "enemies/CopyMotion.h"
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrollController.h"
 #include "enemies/MaskController.h"
+#include "enemies/RagdollLimbsController.h"
+#include "environment/ObstacleController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
+#include "game/UtilScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
@@ -30,7 +37,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
     registry.Register<EnemyArcherController>();
+    registry.Register<EnemyTrollController>();
     registry.Register<MaskController>();
+    registry.Register<BodyController>();
+    registry.Register<CharacterManager>();
+    registry.Register<RagdollLimbsController>();
+    registry.Register<CopyMotion>();
     registry.Register<CastleManager>();
     registry.Register<CastlePartController>();
     registry.Register<ArrowController>();
@@ -41,12 +53,15 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SpawnManager>();
     registry.Register<CoinManager>();
     registry.Register<RewardManager>();
+    registry.Register<ObstacleController>();
 }
 
 void RegisterGameOperations() {
     RegisterGameManagerOperations();
     RegisterHeroOperations();
     RegisterCastleOperations();
+    RegisterCharacterOperations();
+    UtilScript::RegisterOperations();
 }
 
 }  // namespace kd

@@ -53,6 +53,14 @@ void RunLog::Died(EnemyKind kind, Vec3 position, std::string_view by) {
         .Field("by", by);
 }
 
+void RunLog::Hurt(EnemyKind kind, Vec3 position, std::string_view by, int health) {
+    TraceEvent("hit")
+        .Field("kind", EnemyKindName(kind))
+        .Field("position", position)
+        .Field("by", by)
+        .Field("health", health);
+}
+
 void RunLog::Dropped(int rewardType, Vec3 position) {
     TraceEvent e("drop");
     if (rewardType == 0) {

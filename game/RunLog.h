@@ -21,6 +21,8 @@ public:
     static void Spawned(EnemyKind kind, Vec3 position);
     /// An enemy's death began; `by` names what killed it ("hero", "castle", "arrow", ...).
     static void Died(EnemyKind kind, Vec3 position, std::string_view by);
+    /// An enemy took a hit that it survived; `health` is what it has left.
+    static void Hurt(EnemyKind kind, Vec3 position, std::string_view by, int health);
     /// A fallen enemy dropped a coin (`rewardType` 0) or a reward of that type.
     static void Dropped(int rewardType, Vec3 position);
 

@@ -27,22 +27,32 @@ constexpr double kWinDelay = 2.0;
 void HeroMovementController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
     if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
-        Hit(object);
+        Hit(object, _slowMoT0);
+    }
+    if (object.CompareTag("Enemy2")) {
+        Hit(object, _slowMoT1);
     }
     Pickup(object);
 }
 
-void HeroMovementController::Hit(SceneObject& enemy) {
+// The enemy is hit before the streak grows: a troll's damage is sized by the streak before it.
+void HeroMovementController::Hit(SceneObject& enemy, float slowMotion) {
+    const std::uint64_t step = GetWorld()->PhysicsStepCount();
+    if (lastHit_.Get() == &enemy && lastHitStep_ == step) {
+        return;
+    }
+    lastHit_ = &enemy;
+    lastHitStep_ = step;
     spawnManager->SpawnSlash(Object().Position(), Model().Rotation());
     CircleController::instance->Scaling(kHitGrowth, kGreen);
     StartRoutine(Attacking());
-    enemy.GetComponent<MarchingEnemy>()->Death("hero");
+    enemy.GetComponent<MarchingEnemy>()->Hit("hero");
     _streakTime = _streakTimeLimit;
     ++_killStreak;
     TraceEvent("streak").Field("value", _killStreak);
     StartRoutine(InflateAndShake(_streakText.Object()));
     if (_killStreak >= kSlowMotionStreak && !_slowM) {
-        StartRoutine(SlowMotion(_slowMoT0));
+        StartRoutine(SlowMotion(slowMotion));
     }
 }
 

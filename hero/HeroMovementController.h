@@ -7,6 +7,7 @@
 // control), HeroCombat.cpp (hits, streak, slow motion, border, winning), HeroEquipment.cpp
 // (weapons, signs, masks) and HeroPickups.cpp (rewards, coins, water, the dropped mask).
 
+#include <cstdint>
 #include <vector>
 
 #include "game/SaveScript.h"
@@ -120,7 +121,8 @@ private:
 
     // Combat.
     void UpdateStreak();
-    void Hit(SceneObject& enemy);
+    /// One hit on a soldier, an archer or a troll; a slow motion of `slowMotion` s from the third.
+    void Hit(SceneObject& enemy, float slowMotion);
     void TurnAtBorder(const SceneObject& border);
     Routine SlowMotion(float t);
     Routine InflateAndShake(ObjectRef obj);
@@ -143,6 +145,10 @@ private:
     ObjectRef _currentMask;
     float _currentWeaponPower = 1.0f;
     RoutineId _closeSplash = 0;
+    // The enemy hit last and the physics step of that hit: the hero's volumes meeting one enemy
+    // in one step are one hit.
+    ObjectRef lastHit_;
+    std::uint64_t lastHitStep_ = 0;
 };
 
 /// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".

@@ -5,6 +5,10 @@
 //
 //   kd::Operations::Register<&GameManager::NextGame>("NextGame");  // "GameManager.NextGame"
 //
+// A static class's operation acts on the world that invokes it rather than on a component:
+//
+//   kd::Operations::RegisterStatic("UtilScript.TakeSS", [](kd::World& world) { ... });
+//
 // The registry is process-wide: operations are code, the same for every world.
 
 #include <string>
@@ -22,6 +26,10 @@ public:
     template <auto Method>
     static void Register(std::string_view operation);
 
+    /// Registers `call` under the full name `name` ("Type.Operation") for a class without
+    /// instances: every invocation runs it once on the invoker's world, whatever the target.
+    static void RegisterStatic(std::string name, void (*call)(World&));
+
     /// True when `name` ("Type.Operation") is registered.
     static bool Contains(std::string_view name);
     /// Runs `name` on the first component of its type on `target`. False (and nothing runs)
@@ -32,13 +40,14 @@ public:
     static bool InvokeUpward(std::string_view name, SceneObject& from);
     /// Runs `name` on the first live component of its type in scene order (a single instance
     /// such as GameManager). False when there is none or the name is unknown.
-    static bool InvokeFirstInWorld(std::string_view name, const World& world);
+    static bool InvokeFirstInWorld(std::string_view name, World& world);
 
 private:
     struct Entry {
         Component* (*findOn)(const SceneObject&);
         Component* (*findInWorld)(const World&);
         void (*call)(Component&);
+        void (*callStatic)(World&) = nullptr;  // set for a static class's operation only
     };
     template <class M>
     struct MethodOf;
@@ -50,6 +59,8 @@ private:
     static Table& Registry();
     static void Add(std::string name, Entry entry);
     static const Entry* Find(std::string_view name);
+    // Runs a static entry on `world`; false for a component entry or no world.
+    static bool CallStatic(const Entry& entry, World* world);
 };
 
 template <auto Method>

@@ -4,8 +4,8 @@
 // Each iteration plays the run that `keepdash --headless --autoplay --levels 1 --seed N` plays:
 // the world and the effects seeded with N, the program's default screen, its graphics scene
 // (renderers list themselves there in a headless run too), the first scene of the list, and on
-// until the won level has been left for the next one. Only the store differs: it is kept in
-// memory, so disk writes do not count.
+// until the won level has been left for the next one, with poses on demand as there. Only the store
+// differs: it is kept in memory, so disk writes do not count.
 //
 // It also counts the heap allocations of the frames of play: from the first wave's spread
 // (10 s in) to the level's end, leaving out the scene's making and the next level's.
@@ -24,6 +24,7 @@
 #include "game/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/graphics/GraphicsScene.h"
 
 namespace kd {
@@ -37,6 +38,12 @@ constexpr double kPlayFrom = 10.0;                   // scaled seconds: pools an
 bool InPlay(const World& world) {
     const GameManager* game = GameManager::instance.Get();
     return world.Time() >= kPlayFrom && game != nullptr && !game->Win && !game->Lost;
+}
+
+// The built-in player's move, then the frame.
+[[gnu::noinline]] void PlayedFrame(Autoplayer& player, World& world) {
+    player.Act(world);
+    world.Step(kFrame);
 }
 
 void BM_AutoplayedLevel(benchmark::State& state) {
@@ -58,6 +65,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         world.SetScreenSize(kScreen);
         setup->Prepare(world, store, seed);
         GraphicsScene::Install(world);
+        world.FindSystem<AnimationSystem>()->SetPosesOnDemand(true);
         Autoplayer player;
         LevelLog levels;
         const auto start = std::chrono::steady_clock::now();
@@ -67,10 +75,9 @@ void BM_AutoplayedLevel(benchmark::State& state) {
                 state.SkipWithError("the level did not end within an hour of frames");
                 return;
             }
-            player.Act(world);
             const bool counted = InPlay(world);
             const std::uint64_t before = bench::HeapAllocations();
-            world.Step(kFrame);
+            PlayedFrame(player, world);
             if (counted && InPlay(world)) {
                 ++playFrames;
                 playAllocations += bench::HeapAllocations() - before;
@@ -86,6 +93,11 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         static_cast<double>(playAllocations) / static_cast<double>(playFrames);
 }
 BENCHMARK(BM_AutoplayedLevel)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)
+    ->Name("BM_AutoplayedLevelOnce")
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kd

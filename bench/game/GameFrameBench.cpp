@@ -1,4 +1,4 @@
-// A frame of play of the real main scene: game logic and physics with 50, 200 and 800 foot
+// A frame of play of the real main scene: game logic and physics with 50, 150, 300 and 600 foot
 // soldiers marching on the castle, and the heap allocations such a frame makes (expected: 0).
 
 #include <benchmark/benchmark.h>
@@ -69,7 +69,16 @@ void BM_FrameOfPlay(benchmark::State& state) {
     bench::MeasureFrames(state, field.world, kFrame, kFramesPerMarch, [&] { field.SendBack(); });
     state.counters["soldiers"] = static_cast<double>(field.soldiers.size());
 }
-BENCHMARK(BM_FrameOfPlay)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfPlay)->Arg(50)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
+// One march of frames exactly, for scripts/instructions.sh.
+BENCHMARK(BM_FrameOfPlay)
+    ->Name("BM_FrameOfPlayMarch")
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(600)
+    ->Iterations(kFramesPerMarch)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kd

@@ -46,6 +46,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 // ---- sets ---------------------------------------------------------------------------------
 
 void Animator::SetAnimationSet(std::string_view name) {
+    PoseNow();
     AnimationSystem* system = FindSystem();
     const AnimationSet* set = system != nullptr ? system->Library().FindSet(name) : nullptr;
     if (playback_.resolved && set != nullptr && set == playback_.set) {
@@ -203,25 +204,57 @@ void Animator::Advance(float deltaTime) {
     if (applyRootMotion && clip.HasRootMotion()) {
         MoveRoot(clip, span);
     }
-    Evaluate(p.current, p.pose);
+    p.faded = p.previous;
+    p.fadeWeight = 1.0f;
     if (p.previous.state >= 0) {
         Play(p.previous, step, ClipOf(p.previous));
+        p.faded = p.previous;
         p.blendTime += step;
-        const float weight = std::min(p.blendTime / p.blendLength, 1.0f);
-        Evaluate(p.previous, p.fadingPose);
-        for (std::size_t i = 0; i < p.pose.size(); ++i) {
-            Pose& pose = p.pose[i];
-            const Pose& fading = p.fadingPose[i];
-            pose.position = fading.position + (pose.position - fading.position) * weight;
-            pose.rotation = Blend(fading.rotation, pose.rotation, weight);
-            pose.scale = fading.scale + (pose.scale - fading.scale) * weight;
-        }
-        if (weight >= 1.0f) {
+        p.fadeWeight = std::min(p.blendTime / p.blendLength, 1.0f);
+        if (p.fadeWeight >= 1.0f) {
             p.previous = PlayHead{};
         }
     }
-    WritePose();
+    p.posePending = true;
+    if (p.system == nullptr || !p.system->PosesOnDemand()) {
+        PoseNow();
+    }
     FireEvents(clip, span, *set);
+}
+
+void Animator::PoseNow() {
+    Playback& p = playback_;
+    if (!p.posePending) {
+        return;
+    }
+    p.posePending = false;
+    Evaluate(p.current, p.pose);
+    if (p.faded.state >= 0) {
+        FadeIn();
+    }
+    WritePose();
+}
+
+void Animator::PoseAbove(const SceneObject& part) {
+    for (const SceneObject* object = &part; object != nullptr; object = object->Parent()) {
+        if (Animator* animator = object->GetComponent<Animator>()) {
+            animator->PoseNow();
+        }
+    }
+}
+
+// The last advance's pose, from the state faded out of to the current one.
+void Animator::FadeIn() {
+    Playback& p = playback_;
+    const float weight = p.fadeWeight;
+    Evaluate(p.faded, p.fadingPose);
+    for (std::size_t i = 0; i < p.pose.size(); ++i) {
+        Pose& pose = p.pose[i];
+        const Pose& fading = p.fadingPose[i];
+        pose.position = fading.position + (pose.position - fading.position) * weight;
+        pose.rotation = Blend(fading.rotation, pose.rotation, weight);
+        pose.scale = fading.scale + (pose.scale - fading.scale) * weight;
+    }
 }
 
 Animator::Span Animator::Play(PlayHead& head, float deltaTime, const Clip& clip) {
@@ -383,6 +416,7 @@ void Animator::OnActivate() {
 }
 
 void Animator::OnDeactivate() {
+    PoseNow();
     if (playback_.system != nullptr) {
         playback_.system->Remove(*this);
         playback_.system = nullptr;

@@ -16,6 +16,9 @@
 //   (so tweens and code keep it).
 // - Switched off (`enabled` false): nothing advances, nothing is written, no event fires.
 // - Deactivation resets playback: the set's entry state from time 0, no trigger set.
+// - With poses on demand (AnimationSystem::SetPosesOnDemand), the parts' pose of an advance is
+//   written when `PoseNow` or `PoseAbove` asks for it, or before anything that would change what it
+//   is (a set swapped, deactivation); the values are the ones the advance would have written.
 
 #include <cstdint>
 #include <string>
@@ -44,7 +47,10 @@ public:
     bool IsTriggerSet(std::string_view name) const;
 
     /// Switches the controller on or off (the `enabled` field).
-    void SetEnabled(bool on) { enabled = on; }
+    void SetEnabled(bool on) {
+        PoseNow();
+        enabled = on;
+    }
     bool Enabled() const { return enabled; }
     /// Switches root motion (the `applyRootMotion` field); takes effect from the next advance.
     void SetApplyRootMotion(bool on) { applyRootMotion = on; }
@@ -68,6 +74,13 @@ public:
     /// One advance by `deltaTime` scaled seconds: a transition if one applies, then time, events,
     /// root motion and the pose. Run by AnimationSystem at the frame's end; tests may call it.
     void Advance(float deltaTime);
+
+    /// Writes the pose of the last advance to the parts if it is still waiting (poses on demand);
+    /// otherwise does nothing.
+    void PoseNow();
+    /// Poses every controller on `part` and above it, so that `part`'s world transform is the
+    /// animated one. Code that reads an animated part's transform calls it first.
+    static void PoseAbove(const SceneObject& part);
 
     void VisitFields(FieldVisitor& v) override {
         v("animationSet", animationSet);
@@ -121,6 +134,11 @@ private:
         std::vector<int> stateTracks;  // per state: first index into trackParts
         std::vector<Pose> pose;
         std::vector<Pose> fadingPose;
+        // The pose of the last advance: `current` faded in from `faded` by `fadeWeight` (no
+        // fade when `faded.state` < 0); written to the parts unless still `posePending`.
+        PlayHead faded;
+        float fadeWeight = 1.0f;
+        bool posePending = false;
         AnimationSystem* system = nullptr;  // registered with, while live
     };
 
@@ -143,6 +161,7 @@ private:
     static Span Play(PlayHead& head, float deltaTime, const Clip& clip);
     void MoveRoot(const Clip& clip, const Span& span);
     void Evaluate(const PlayHead& head, std::vector<Pose>& out) const;
+    void FadeIn();
     void WritePose();
     void FireEvents(const Clip& clip, const Span& span, const AnimationSet& set);
 

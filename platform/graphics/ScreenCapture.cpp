@@ -37,9 +37,12 @@ std::vector<std::string> ScreenCapture::TakeRequests() {
     return taken;
 }
 
-std::string ScreenCapture::TimestampName(Vec2 screen) {
+std::string ScreenCapture::TimestampName(Vec2 screen, long long epochMilliseconds) {
     return std::to_string(std::lround(screen.x)) + "x" + std::to_string(std::lround(screen.y)) +
-           "_" + FormatLocalTime("yyyy-MM-dd_HH-mm-ss.fff") + ".png";
+           "_" +
+           FormatLocalTime("yyyy-MM-dd_HH-mm-ss.fff", epochMilliseconds / 1000,
+                           static_cast<int>(epochMilliseconds % 1000)) +
+           ".png";
 }
 
 }  // namespace kd

@@ -30,9 +30,9 @@ public:
     std::vector<std::string> TakeRequests();
     bool HasRequests() const { return !requests_.empty(); }
 
-    /// The name F12 pictures get: "<width>x<height>_<local time>.png", the local time as
-    /// yyyy-MM-dd_HH-mm-ss.fff.
-    static std::string TimestampName(Vec2 screen);
+    /// The name screen pictures get: "<width>x<height>_<local time>.png", the local time of
+    /// the moment `epochMilliseconds` as yyyy-MM-dd_HH-mm-ss.fff.
+    static std::string TimestampName(Vec2 screen, long long epochMilliseconds);
 
 private:
     std::string defaultFolder_;

@@ -24,7 +24,7 @@ int Button::Click() {
     for (std::size_t i = 0; i < onClick.size(); ++i) {
         const std::string& operation = onClick[i];
         SceneObject* target = i < targets.size() ? targets[i].Get() : nullptr;
-        const World* world = GetWorld();
+        World* world = GetWorld();
         const bool done = target != nullptr  ? Operations::Invoke(operation, *target)
                           : world != nullptr ? Operations::InvokeFirstInWorld(operation, *world)
                                              : false;

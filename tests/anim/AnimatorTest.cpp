@@ -251,6 +251,47 @@ TEST(Animator, APartMovedByCodeBetweenAdvancesIsPosedAgain) {
     EXPECT_EQ(torso.LocalPosition(), torsoRest);
 }
 
+// Headless, an advance leaves the parts alone; asked for, the pose is the one every advance
+// writes, bit for bit: playing, cross-fading into "Death" (to the advance that ends the fade) and
+// after it.
+TEST(Animator, PosesOnDemandAreTheAdvancesOwn) {
+    const auto makeWorld = [](World& world, bool onDemand) -> Animator& {
+        AddAnimation(world).SetPosesOnDemand(onDemand);
+        Animator& soldier = AnimatedBody(world, "Soldier");
+        soldier.SetTrigger("Run");
+        return soldier;
+    };
+    World drawn;
+    World headless;
+    Animator& eager = makeWorld(drawn, false);
+    Animator& lazy = makeWorld(headless, true);
+    const char* parts[] = {"Hips", "Hips/Torso", "Hips/Torso/ArmR", "Hips/LegL", "Hips/LegR"};
+    const auto same = [&](const char* path) {
+        const SceneObject& a = *eager.Object().FindPath(path);
+        const SceneObject& b = *lazy.Object().FindPath(path);
+        return a.LocalPosition() == b.LocalPosition() && a.LocalRotation() == b.LocalRotation() &&
+               a.LocalScale() == b.LocalScale();
+    };
+    SceneObject& leg = *lazy.Object().FindPath("Hips/LegL");
+    for (int frame = 1; frame <= 30; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 10) {
+            eager.SetTrigger("Death");
+            lazy.SetTrigger("Death");
+        }
+        const Quat before = leg.LocalRotation();
+        drawn.Step(kFrame);
+        headless.Step(kFrame);
+        EXPECT_EQ(leg.LocalRotation(), before) << "written with nobody reading";
+        if (frame % 3 == 0 || (frame >= 10 && frame <= 18)) {
+            Animator::PoseAbove(*lazy.Object().FindPath("Hips/Torso/ArmR"));
+            for (const char* path : parts) {
+                EXPECT_TRUE(same(path)) << path;
+            }
+        }
+    }
+}
+
 TEST(Animator, ACopyStartsAfresh) {
     World world;
     AddAnimation(world);

@@ -1,10 +1,12 @@
-// The shipped data folder: it loads, and its tuning gives an idle player one to three minutes
-// before level 0 is lost (the ring's starting size against the soldiers' march).
+// The shipped data folder: it loads, its tuning gives an idle player half a minute to two
+// minutes before level 0 is lost (the ring's starting size against the soldiers' march), and
+// the soldiers come onto the field within seconds of setting out.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,7 +45,7 @@ TEST_F(ContentTest, TheDataFolderLoadsWithoutProblems) {
 
 // Seeds change which spawn points the soldiers come from, and so whether some of them walk
 // into the idle hero on their way.
-TEST_F(ContentTest, AnIdleLevelZeroIsLostAfterOneToThreeMinutes) {
+TEST_F(ContentTest, AnIdleLevelZeroIsLostAfterHalfAMinuteToTwo) {
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
     ASSERT_NE(setup, nullptr) << errors.Text();
@@ -59,9 +61,74 @@ TEST_F(ContentTest, AnIdleLevelZeroIsLostAfterOneToThreeMinutes) {
             world.Step(kFrame);
         }
         ASSERT_TRUE(GameManager::instance && GameManager::instance->Lost);
-        EXPECT_GE(world.Time(), 60.0);
-        EXPECT_LE(world.Time(), 180.0);
+        EXPECT_GE(world.Time(), 35.0);
+        EXPECT_LE(world.Time(), 120.0);
     }
+}
+
+template <class Fn>
+void ForEachLive(const SceneObject& object, const Fn& fn) {
+    if (object.IsLive()) {
+        fn(object);
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            ForEachLive(object.Child(i), fn);
+        }
+    }
+}
+
+// A level is not a wait: each soldier of the first half minute, wherever it sets out, is on the
+// hero's side of the fence (inside its walls' inner faces) within ten seconds.
+TEST_F(ContentTest, EverySoldierIsInsideTheFenceWithinTenSecondsOfSettingOut) {
+    DataErrors errors;
+    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+    ASSERT_NE(setup, nullptr) << errors.Text();
+    constexpr float kHalfWall = 0.3f;
+    int soldiers = 0;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        PreferenceStore store(StorePath(static_cast<int>(seed)));
+        World world;
+        world.Rng().Seed(seed);
+        world.SetScreenSize({540.0f, 1170.0f});
+        setup->Prepare(world, store, 1);
+        world.LoadScene(0);
+        world.Step(kFrame);
+        Vec2 inner{0.0f};  // the fence's inner half extents, from its walls
+        for (std::size_t i = 0; i < world.RootCount(); ++i) {
+            ForEachLive(world.RootAt(i), [&](const SceneObject& o) {
+                if (o.Tag() == "Border") {
+                    inner =
+                        glm::max(inner, Vec2(std::abs(o.Position().x), std::abs(o.Position().z)));
+                }
+            });
+        }
+        inner -= Vec2(kHalfWall);
+        ASSERT_GT(inner.x, 5.0f);
+        std::map<const SceneObject*, double> setOut;  // soldier: first seen, not yet inside
+        while (world.Time() < 40.0) {
+            for (std::size_t i = 0; i < world.RootCount(); ++i) {
+                ForEachLive(world.RootAt(i), [&](const SceneObject& o) {
+                    if (o.Tag() != "Enemy0") {
+                        return;
+                    }
+                    const bool inside =
+                        std::abs(o.Position().x) < inner.x && std::abs(o.Position().z) < inner.y;
+                    const auto seen = setOut.try_emplace(&o, world.Time()).first;
+                    if (inside && seen->second >= 0.0) {
+                        EXPECT_LE(world.Time() - seen->second, 10.0);
+                        seen->second = -1.0;  // counted
+                        ++soldiers;
+                    }
+                });
+            }
+            world.Step(kFrame);
+        }
+        for (const auto& [soldier, since] : setOut) {
+            EXPECT_TRUE(since < 0.0 || since > 30.0)
+                << "a soldier that set out at " << since << " s never came in";
+        }
+    }
+    EXPECT_GE(soldiers, 4 * 10) << "ten soldiers a seed set out in the first 30 s";
 }
 
 }  // namespace

@@ -232,8 +232,8 @@ const std::vector<BadData>& BadDataFolders() {
          "game.json: /scenes: no scene named 'Main Scene'"},
         {"negative_price",
          [](const fs::path& data) {
-             Replace(data / "scenes/Main Scene.json", "\"PricesW\": [340,",
-                     "\"PricesW\": [-2147483648,");
+             Replace(data / "scenes/Main Scene.json", "\"PricesW\": [",
+                     "\"PricesW\": [-2147483648, ");
          },
          "PricesW/0: is -2147483648; it must be from 0 to 1000000000"},
         {"animation_syntax",

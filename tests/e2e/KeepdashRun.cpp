@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace kd::test {
@@ -151,6 +152,16 @@ int KeepdashProcess::Wait() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args) {
+    const ScratchDir dir;
+    const std::string errorsPath = dir.Path("stderr.txt");
+    RunResult result = FinishKeepdash(
+        popen((Command({args, {}, false}) + " 2>" + Quote(errorsPath)).c_str(), "r"));
+    std::ifstream in(errorsPath);
+    result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
 }
 
 std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs) {

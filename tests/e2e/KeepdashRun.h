@@ -29,6 +29,7 @@ struct RunResult {
     int status = -1;
     std::string output;  ///< standard output
     Json report;         ///< the last line of output parsed, when it is JSON
+    std::string errors;  ///< standard error, from RunKeepdashCapturingErrors only
 };
 
 /// Runs `keepdash --headless` with `args`; standard error goes to the test's log.
@@ -75,6 +76,9 @@ private:
     std::string errors_;
     std::size_t scanned_ = 0;
 };
+
+/// Runs `keepdash` with exactly `args` (no --headless added), keeping its standard error too.
+RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args);
 
 /// Runs one `keepdash --headless` per entry of `runs` at the same time; results in that order.
 std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs);

@@ -18,6 +18,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/FilledImage.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/GameAnimations.h"
@@ -47,9 +48,9 @@ ParticleSystem& CountingEffect(SceneObject& object) {
     return effect;
 }
 
-std::uint64_t SeedForRoll(int roll) {
+std::uint64_t SeedForRoll(int roll, int end) {
     for (std::uint64_t seed = 1;; ++seed) {
-        if (Random(seed).Range(0, 101) == roll) {
+        if (Random(seed).Range(0, end) == roll) {
             return seed;
         }
     }
@@ -153,8 +154,7 @@ void GameWorld::MakeSpawnTemplates() {
 
     spawned.archer = &Template("Archer", "Enemy1");
     TriggerVolume<BoxCollider>(*spawned.archer);
-    spawned.troll = &Template("Troll", "Enemy2");
-    TriggerVolume<BoxCollider>(*spawned.troll);
+    MakeTrollTemplate();
 
     spawned.arrow = &Template("Arrow", "Arrow");
     TriggerVolume<SphereCollider>(*spawned.arrow).radius = 0.1f;
@@ -176,6 +176,36 @@ void GameWorld::MakeSpawnTemplates() {
     auto& ball = spawned.ball->AddComponent<CannonBallController>();
     ball.rb = &ballBody;
     ball._power = 500.0f;
+}
+
+void GameWorld::MakeTrollTemplate() {
+    SceneObject& troll = Template("Troll", "Enemy2");
+    TriggerVolume<SphereCollider>(troll).radius = 0.9f;
+    SceneObject& body = troll.CreateChild("Body");
+    body.SetLocalPosition({0.0f, -0.981f, 0.0f});
+    auto& mesh = body.AddComponent<MeshRenderer>(Shape::Capsule, Vec3{1.0f, 2.4f, 1.0f},
+                                                 liveMat->values.color);
+    auto& animator = body.AddComponent<Animator>();
+    animator.animationSet = "TrollLive";
+    auto& enemy = troll.AddComponent<EnemyTrollController>();
+    enemy.sword = &body.CreateChild("Sword");
+    enemy.crown = &body.CreateChild("Crown");
+    enemy._liveMat = liveMat;
+    enemy._deathMat = deathMat;
+    enemy._bodyMesh = &mesh;
+    enemy._liveAnimator = "TrollLive";
+    enemy._deathAnimator = "TrollDeath";
+    enemy.bodyPos = body.LocalPosition();
+    SceneObject& canvas = troll.CreateChild("HealthCanvas");
+    canvas.SetLocalPosition({0.0f, 2.4f, 0.0f});
+    enemy._healtCanvas = &canvas;
+    enemy._healtBar = &canvas.CreateChild("Bar").AddComponent<FilledImage>();
+    enemy._rewardPrefab = rewardTemplate;
+    enemy._animator = &animator;
+    enemy._body = &body;
+    enemy._blood = &CountingEffect(troll.CreateChild("Blood"));
+    enemy._speed = 2.0f;
+    spawned.troll = &troll;
 }
 
 SpawnManager& GameWorld::AddSpawner(std::vector<Vec3> points) {
@@ -339,6 +369,12 @@ EnemyController& GameWorld::Soldier(Vec3 at) {
     SceneObject& soldier = Placed("Enemy0", [] { SpawnManager::instance->AddEnemy(); });
     soldier.SetPosition(at);
     return *soldier.GetComponent<EnemyController>();
+}
+
+EnemyTrollController& GameWorld::Troll(Vec3 at) {
+    SceneObject& troll = Placed("Enemy2", [] { SpawnManager::instance->AddEnemy3(); });
+    troll.SetPosition(at);
+    return *troll.GetComponent<EnemyTrollController>();
 }
 
 bool GameWorld::Logged(std::string_view part) const {

@@ -21,6 +21,7 @@
 
 #include "castle/CastleManager.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrollController.h"
 #include "game/GameManager.h"
 #include "game/SaveScript.h"
 #include "hero/CircleController.h"
@@ -96,6 +97,8 @@ public:
     SceneObject& Placed(std::string_view tag, const std::function<void()>& place);
     /// A fresh soldier from the pool, placed at `at` (between frames).
     EnemyController& Soldier(Vec3 at);
+    /// A fresh troll from the pool, placed at `at` (between frames).
+    EnemyTrollController& Troll(Vec3 at);
 
     /// True when a log line containing `part` was written.
     bool Logged(std::string_view part) const;
@@ -124,6 +127,7 @@ public:
 
 private:
     void MakeSpawnTemplates();
+    void MakeTrollTemplate();
 
     std::vector<std::unique_ptr<SceneObject>> pending_;
     std::function<void(GameWorld&)> build_;
@@ -142,7 +146,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
 
 /// A burst of one long-lived particle per Play, so that plays can be counted.
 ParticleSystem& CountingEffect(SceneObject& object);
-/// A seed for which the first Range(0, 101) of a fresh generator gives `roll`.
-std::uint64_t SeedForRoll(int roll);
+/// A seed for which the first Range(0, end) of a fresh generator gives `roll`.
+std::uint64_t SeedForRoll(int roll, int end = 101);
 
 }  // namespace kd::test

@@ -245,7 +245,7 @@ TEST(ScreenCaptureTest, BareNamesGoToTheDefaultFolder) {
               (std::vector<std::string>{"a.png", "shots/b.png", "shots/c.png", "mine/d.png"}));
     EXPECT_FALSE(capture.HasRequests());
     EXPECT_TRUE(
-        std::regex_match(ScreenCapture::TimestampName({540.0f, 1170.0f}),
+        std::regex_match(ScreenCapture::TimestampName({540.0f, 1170.0f}, 1766624523456),
                          std::regex(R"(540x1170_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.\d{3}\.png)")));
 }
 

@@ -1,0 +1,29 @@
+#include "enemies/CopyMotion.h"
+
+#include "enemies/RagdollLimbsController.h"
+#include "platform/SceneObject.h"
+#include "platform/data/BoundsCheck.h"
+#include "platform/physics/Joint.h"
+
+namespace kd {
+
+void CopyMotion::VisitFields(FieldVisitor& v) {
+    v("targetLimb", targetLimb);
+}
+
+void CopyMotion::CheckBounds(BoundsCheck& check) const {
+    check.Set("targetLimb", targetLimb);
+}
+
+void CopyMotion::OnFirstFrame() {
+    cj = Ref<Joint>(Object().GetComponent<Joint>());
+    const SceneObject* limb = targetLimb.Get();
+    if (limb == nullptr) {
+        return;
+    }
+    targetInitialRotation = limb->LocalRotation();
+    Object().SetLocalRotation(
+        RagdollLimbsController::TargetRotation(limb->LocalRotation(), targetInitialRotation));
+}
+
+}  // namespace kd
