@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "castle/ArrowController.h"
+#include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
@@ -67,7 +68,7 @@ void MarchingEnemy::OnFrame() {
     const Vec3 p = self.Position();
     if (toVacuum) {
         const Vec3 hero = HeroMovementController::instance->Object().Position();
-        self.SetPosition(p + SafeNormalize(hero - p) * dt * _curSpeed * kVacuumFactor);
+        self.SetPosition(PullToward(p, hero, dt * _curSpeed * kVacuumFactor));
         self.LookAt(hero);
         return;
     }
@@ -158,8 +159,8 @@ void MarchingEnemy::DropReward(int type) {
         manager->rewardType = type;
     }
     if (auto* body = reward.GetComponent<RigidBody>()) {
-        body->AddForce(kUp * kRewardLift);
-        body->AddForce(SafeNormalize(Vec3{0.0f, p.y, 0.0f} - p) * kRewardToCastle);
+        Launch(*body,
+               kUp * kRewardLift + SafeNormalize(Vec3{0.0f, p.y, 0.0f} - p) * kRewardToCastle);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "castle/CastleManager.h"
+#include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr float kMaskLift = 400.0f;
 constexpr float kMaskSideways = 150.0f;
 constexpr float kSlowedTimeScale = 0.1f;
-constexpr float kNormalPhysicsStep = 0.02f;
 constexpr float kCoinRefHeight = 17.0f;
 // Far above any price of the game, far below where sums of money and prices stop fitting in int.
 constexpr int kHighestPrice = 1'000'000'000;
@@ -264,13 +264,10 @@ void GameManager::Finished() {
     const Vec3 at = _castle->Object().Position() + kUp * 2.0f;
     SceneObject& mask = GetWorld()->Instantiate(*Masks[next].Get(), at, IdentityRotation());
     if (auto* body = mask.GetComponent<RigidBody>()) {
-        // The two pushes are forces for one normal physics step. Given as the velocity they
-        // make, they throw the mask out of the castle's body and onto the field whatever the
-        // physics step: a streak's slow motion, even one that begins in the same step, cuts the
-        // step to a fifth, and a force over it would leave the mask on the castle, out of the
-        // hero's reach.
-        const Vec3 push = kUp * kMaskLift + kRight * kMaskSideways;
-        body->SetVelocity(body->Velocity() + push * (kNormalPhysicsStep / body->mass));
+        // Launched, not pushed: a streak's slow motion, even one that begins in the same step,
+        // cuts the step to a fifth, and a force over it would leave the mask on the castle,
+        // out of the hero's reach.
+        Launch(*body, kUp * kMaskLift + kRight * kMaskSideways);
     }
 }
 
