@@ -41,6 +41,8 @@ public:
     void ReverseControlOff();
     /// Ignores releases for 0.2 s, so a release on a button does not throw the hero.
     void ClickButton();
+    /// Throws made in this scene (the HUD's first hint goes with the first).
+    int Throws() const { return _throws; }
 
     // ---- combat ------------------------------------------------------------------------
 
@@ -149,6 +151,7 @@ private:
     // in one step are one hit.
     ObjectRef lastHit_;
     std::uint64_t lastHitStep_ = 0;
+    int _throws = 0;
 };
 
 /// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".
