@@ -33,6 +33,13 @@ bool ParseDouble(std::string_view text, double& out) {
     }
 }
 
+// Frames shorter than this would make a run of a few seconds last for ages (and one of 1e-300 s
+// never end); longer ones are cut to a third of a second of game time anyway.
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+// About eleven and a half days: enough for any soak run, and a finite end.
+constexpr double kLongestRun = 1e6;
+
 const std::vector<Option>& Table() {
     static const std::vector<Option> options{
         {"--help", "", "print this text and exit",
@@ -45,7 +52,9 @@ const std::vector<Option>& Table() {
              o.headless = true;
              return std::string{};
          }},
-        {"--size", "WxH", "screen size in pixels (default 540x1170)",
+        {"--size", "WxH",
+         "screen size in pixels (headless default 540x1170; the window's default is the largest of "
+         "that shape the display holds)",
          [](Options& o, std::string_view v) {
              const std::size_t x = v.find('x');
              int w = 0;
@@ -56,11 +65,17 @@ const std::vector<Option>& Table() {
              }
              o.width = w;
              o.height = h;
+             o.sizeGiven = true;
              return std::string{};
          }},
         {"--prefs", "PATH",
          "preference store file (default: $KEEPDASH_PREFS, else the XDG data dir)",
          [](Options& o, std::string_view v) {
+             // An empty value is most often an unset variable in a script, never the player's
+             // own store.
+             if (v.empty()) {
+                 return std::string("--prefs wants the path of a store file, not an empty one");
+             }
              o.prefsPath = v;
              return std::string{};
          }},
@@ -82,8 +97,8 @@ const std::vector<Option>& Table() {
         {"--dt", "SECONDS", "fixed real frame time of a headless run (default 1/60)",
          [](Options& o, std::string_view v) {
              double dt = 0.0;
-             if (!ParseDouble(v, dt) || !(dt > 0.0)) {
-                 return std::string("--dt wants a positive number of seconds");
+             if (!ParseDouble(v, dt) || !(dt >= kShortestFrame && dt <= kLongestFrame)) {
+                 return std::string("--dt wants seconds from 0.0001 to 1");
              }
              o.frameTime = dt;
              return std::string{};
@@ -91,8 +106,8 @@ const std::vector<Option>& Table() {
         {"--seconds", "T", "stop after T seconds of real time (headless default: when won or lost)",
          [](Options& o, std::string_view v) {
              double t = 0.0;
-             if (!ParseDouble(v, t) || !(t >= 0.0)) {
-                 return std::string("--seconds wants a number of seconds");
+             if (!ParseDouble(v, t) || !(t >= 0.0 && t <= kLongestRun)) {
+                 return std::string("--seconds wants seconds from 0 to 1000000");
              }
              o.seconds = t;
              return std::string{};
@@ -111,7 +126,7 @@ const std::vector<Option>& Table() {
              o.dataDir = v;
              return std::string{};
          }},
-        {"--input", "FILE", "JSON script of pointer events and taps at real times (headless)",
+        {"--input", "FILE", "JSON script of pointer events and taps at real times",
          [](Options& o, std::string_view v) {
              o.inputPath = v;
              return std::string{};
@@ -212,9 +227,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     std::string text = "Usage: keepdash [options]\n\nOptions:\n";
     for (const Option& option : Table()) {
-        std::string left = "  " + std::string(option.name);
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "  " + std::string.
+        std::string left = "  ";
+        left += option.name;
         if (!option.argument.empty()) {
-            left += " " + std::string(option.argument);
+            left += ' ';
+            left += option.argument;
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
         text += left + std::string(option.help) + "\n";

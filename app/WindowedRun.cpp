@@ -41,8 +41,10 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 int RunWindowed(World& world, const Options& options, RunDriver& driver) {
     std::string error;
-    std::unique_ptr<Window> window =
-        Window::Open(WindowOptions{options.width, options.height}, error);
+    std::unique_ptr<Window> window = Window::Open(
+        WindowOptions{
+            .width = options.width, .height = options.height, .fitDisplay = !options.sizeGiven},
+        error);
     if (window != nullptr && OffscreenNotAskedFor(*window)) {
         window.reset();
         error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";
@@ -61,6 +63,12 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
+    // A lost display ends the process from inside the display system: the quit save runs first,
+    // as for a closed window.
+    window->OnDisplayLost([&world] {
+        LogLine("keepdash: the display connection was lost; saving and quitting");
+        world.Quit();
+    });
     world.SetScreenSize(window->DrawableSize());
 
     world.LoadScene(0);

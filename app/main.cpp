@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
+#include "game/PreferenceKeys.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/data/JsonSupport.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
 
@@ -36,13 +39,40 @@ std::string DefaultDataDir() {
     return KEEPDASH_DATA_DIR;
 }
 
+// A trace or log that could not be written (a full disk, a device that refuses writes) fails the
+// run: whoever asked for it would otherwise take a cut-short file for the whole story.
+int WrittenOut(const kd::Options& options, int status) {
+    if (!kd::Trace::Close()) {
+        std::fprintf(stderr, "keepdash: the trace %s could not be written: %s\n",
+                     options.tracePath.c_str(), kd::Trace::Error().c_str());
+        status = status == 0 ? 1 : status;
+    }
+    if (const std::string error = kd::CloseLogFile(); !error.empty()) {
+        std::fprintf(stderr, "keepdash: the log %s could not be written: %s\n",
+                     options.logPath.c_str(), error.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+// Written all the same (the store is the player's), but a misspelt key would change nothing.
+void WarnOfUnreadKey(const std::string& key) {
+    if (kd::IsGamePreferenceKey(key)) {
+        return;
+    }
+    const std::span<const std::string_view> keys = kd::GamePreferenceKeys();
+    const std::string hint = kd::Suggestion(key, {keys.begin(), keys.end()});
+    std::fprintf(stderr, "keepdash: warning: --set %s: the game reads no such key%s\n", key.c_str(),
+                 hint.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const kd::ParseResult parsed = kd::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "keepdash: %s\n\n%s", parsed.error.c_str(), kd::UsageText().c_str());
+        std::fprintf(stderr, "keepdash: %s\n%s\n", parsed.error.c_str(), kd::kHelpPointer);
         return 2;
     }
     const kd::Options& options = parsed.options;
@@ -56,7 +86,13 @@ int main(int argc, char** argv) {
     kd::InstallQuitSignals();
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
+    if (!store.Problem().empty()) {
+        // Playing on would lose this run's progress without the player knowing.
+        std::fprintf(stderr, "keepdash: %s\n", store.Problem().c_str());
+        return 1;
+    }
     for (const auto& [key, value] : options.presets) {
+        WarnOfUnreadKey(key);
         store.SetInt(key, value);
     }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -90,6 +126,5 @@ int main(int argc, char** argv) {
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
-    kd::Trace::Close();
-    return status;
+    return WrittenOut(options, status);
 }

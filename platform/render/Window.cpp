@@ -1,8 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <utility>
 
 #include "platform/Pointer.h"
+#include "platform/graphics/WindowFit.h"
 
 namespace kd {
 
@@ -14,6 +18,19 @@ void ReleaseVideo() {
     if (--openWindows == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+std::function<void()>& DisplayLost() {
+    static std::function<void()> lost;
+    return lost;
+}
+
+// Xlib calls this when the server's connection breaks, and ends the process when it returns.
+int OnXConnectionLost(void* /*display*/) {
+    if (const std::function<void()> lost = std::exchange(DisplayLost(), nullptr)) {
+        lost();
+    }
+    return 0;
 }
 }  // namespace
 
@@ -52,7 +69,49 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync);
-    return std::unique_ptr<Window>(new Window(window, context));
+    std::unique_ptr<Window> opened(new Window(window, context));
+    if (options.fitDisplay) {
+        opened->FitDisplay(options.width, options.height);
+    }
+    return opened;
+}
+
+// The frame is known only once the window manager has framed the window: after it is shown.
+// Without a display mode to ask (or a window manager), the requested size stays.
+void Window::FitDisplay(int shapeWidth, int shapeHeight) {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+        frame = {};
+    }
+    const PixelSize size = FitWindow({shapeWidth, shapeHeight}, {usable.w, usable.h}, frame);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    const int outerW = size.width + frame.left + frame.right;
+    const int outerH = size.height + frame.top + frame.bottom;
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - outerW) / 2 + frame.left,
+                          usable.y + (usable.h - outerH) / 2 + frame.top);
+}
+
+void Window::OnDisplayLost(std::function<void()> lost) {
+    if (VideoDriver() != "x11") {
+        return;
+    }
+    // SDL loads Xlib itself; the game does not link it, so that nothing but this hook depends on
+    // a desktop's display system.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    auto* set =
+        xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+    if (set != nullptr) {
+        DisplayLost() = std::move(lost);
+        set(&OnXConnectionLost);
+    }
 }
 
 Window::~Window() {

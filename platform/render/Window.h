@@ -3,6 +3,7 @@
 // input. The mouse's left button and the first finger on a touch screen are the one primary
 // pointer, in drawable pixels with y upward.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,11 +17,14 @@ namespace kd {
 class Pointer;
 
 struct WindowOptions {
-    int width = 540;
+    int width = 540;  ///< the window's size, or its shape when `fitDisplay` is set
     int height = 1170;
     std::string title = "Keep Dash";
     bool hidden = false;  ///< tests and benchmarks draw without showing the window
     int vsync = 1;        ///< 1 waits for the display, 0 does not
+    /// The largest window of the shape above whose frame fits the display's usable area
+    /// (platform/graphics/WindowFit.h), instead of that size exactly.
+    bool fitDisplay = false;
 };
 
 /// What the window was asked to do by the events of one poll.
@@ -48,9 +52,14 @@ public:
     Vec2 DrawableSize() const;
     /// The name of SDL's video driver ("x11", "wayland", "offscreen", ...).
     std::string VideoDriver() const;
+    /// Runs `lost` when the connection to the display breaks (an X server gone), just before the
+    /// process ends, as the display system ends it then. Only one handler for the process; with
+    /// a display system that cannot report it, nothing happens.
+    void OnDisplayLost(std::function<void()> lost);
 
 private:
     Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    void FitDisplay(int shapeWidth, int shapeHeight);
     void HandlePointer(const SDL_Event& event, Pointer& pointer);
     Vec2 FromWindowPoints(float x, float y) const;
 
