@@ -89,6 +89,12 @@ ScreenPtr OpenScreen(const Options& options, std::string& error) {
 int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen) {
     Window* window = screen.window.get();
     Renderer* renderer = screen.renderer.get();
+    // A lost display ends the process from inside the display system: the quit save runs first,
+    // as for a closed window.
+    window->OnDisplayLost([&world] {
+        LogLine("keepdash: the display connection was lost; saving and quitting");
+        world.Quit();
+    });
     world.SetScreenSize(window->DrawableSize());
 
     world.LoadScene(0);
