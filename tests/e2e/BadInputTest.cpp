@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,15 +12,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/PreferenceStore.h"
 #include "tests/e2e/KeepdashRun.h"
+#include "tests/support/Places.h"
 
 namespace kd::test {
 namespace {
@@ -30,44 +27,10 @@ namespace fs = std::filesystem;
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
+// Makes the file's folder first.
+void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The names and kinds of everything under `folder` and the bytes of its regular files, read
-// without opening anything that could block (a FIFO) or is not a file.
-std::string Listing(const fs::path& folder) {
-    std::string listing;
-    std::set<std::string> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        std::string line = entry.path().filename().string() + ":" +
-                           std::to_string(static_cast<int>(status.type()));
-        if (status.type() == fs::file_type::regular) {
-            line += "=" + ReadAll(entry.path());
-        } else if (status.type() == fs::file_type::directory) {
-            line += "{" + Listing(entry.path()) + "}";
-        }
-        entries.insert(line);
-    }
-    for (const std::string& line : entries) {
-        listing += line + ";";
-    }
-    return listing;
-}
-
-void MakeForeignDatabase(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('x')", nullptr,
-                 nullptr, nullptr);
-    sqlite3_close(db);
+    WriteAll(path, bytes);
 }
 
 struct BadRun {
@@ -92,13 +55,13 @@ const std::vector<BadRun>& BadRuns() {
          2, "--prefs wants the path of a store file"},
         {"prefs_folder",
          [](const fs::path& place) {
-             WriteAll(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
+             WriteFile(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
              return Launch{{"--prefs", Text(place / "keepdash"), "--frames", "1"}};
          },
          1, "is a folder"},
         {"environment_folder",
          [](const fs::path& place) {
-             WriteAll(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
+             WriteFile(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
              return Launch{{"--frames", "1"}, {{"KEEPDASH_PREFS", Text(place / "keepdash")}}};
          },
          1, "is a folder"},
@@ -117,13 +80,15 @@ const std::vector<BadRun>& BadRuns() {
          1, "not a regular file"},
         {"prefs_text",
          [](const fs::path& place) {
-             WriteAll(place / "notes.txt", "shopping list\n");
+             WriteFile(place / "notes.txt", "shopping list\n");
              return Launch{{"--prefs", Text(place / "notes.txt"), "--frames", "1"}};
          },
          1, "not a SQLite database"},
         {"prefs_foreign_database",
          [](const fs::path& place) {
-             MakeForeignDatabase(Text(place / "scores.db"));
+             MakeForeignDatabase(
+                 Text(place / "scores.db"),
+                 "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('x')");
              return Launch{{"--prefs", Text(place / "scores.db"), "--frames", "1"}};
          },
          1, "another program's database"},
@@ -154,8 +119,8 @@ const std::vector<BadRun>& BadRuns() {
          1, "scripts: is a folder"},
         {"input_syntax",
          [](const fs::path& place) {
-             WriteAll(place / "input.json",
-                      "{\"events\": [\n  {\"t\": 1, \"press\": [1, 2]},,\n]}");
+             WriteFile(place / "input.json",
+                       "{\"events\": [\n  {\"t\": 1, \"press\": [1, 2]},,\n]}");
              return Launch{{"--input", Text(place / "input.json"), "--prefs",
                             Text(place.parent_path() / "prefs.sqlite3")}};
          },
@@ -209,18 +174,18 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    WriteAll(file, text);
+    WriteFile(file, text);
 }
 
 const std::vector<BadData>& BadDataFolders() {
     static const std::vector<BadData> folders{
         {"scene_without_objects",
-         [](const fs::path& data) { WriteAll(data / "scenes/Boot.json", R"({"objects": []})"); },
+         [](const fs::path& data) { WriteFile(data / "scenes/Boot.json", R"({"objects": []})"); },
          "scenes/Boot.json: /objects: a scene needs at least one object"},
         {"boot_scene_loads_nothing",
          [](const fs::path& data) {
-             WriteAll(data / "scenes/Boot.json",
-                      R"({"objects": [{"name": "Boot", "components": [{"type": "Camera"}]}]})");
+             WriteFile(data / "scenes/Boot.json",
+                       R"({"objects": [{"name": "Boot", "components": [{"type": "Camera"}]}]})");
          },
          "scenes/Boot.json: /objects: the boot scene (the first of game.json's scenes) loads "
          "nothing"},
@@ -238,7 +203,7 @@ const std::vector<BadData>& BadDataFolders() {
          "PricesW/0: is -2147483648; it must be from 0 to 1000000000"},
         {"animation_syntax",
          [](const fs::path& data) {
-             WriteAll(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
+             WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
          },
          "animations/characters.json: line 2, column 11: syntax error"},
     };
@@ -295,14 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "is a folder"},
                       BadFont{"text",
                               [](const fs::path& place) {
-                                  WriteAll(place / "font.ttf",
-                                           "not a font at all, just some words\n");
+                                  WriteFile(place / "font.ttf",
+                                            "not a font at all, just some words\n");
                                   return (place / "font.ttf").string();
                               },
                               1, "cannot be used: not a TrueType font"},
                       BadFont{"cut_short",
                               [](const fs::path& place) {
-                                  WriteAll(place / "font.ttf", ReadAll(kFont).substr(0, 20000));
+                                  WriteFile(place / "font.ttf", ReadAll(kFont).substr(0, 20000));
                                   return (place / "font.ttf").string();
                               },
                               1, "runs past the end of the file"},

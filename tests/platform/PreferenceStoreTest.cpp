@@ -22,6 +22,7 @@
 
 #include "platform/Log.h"
 #include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/Places.h"
 
 namespace kd {
 namespace {
@@ -44,14 +45,10 @@ bool ExitedCleanly(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::Listing;
+using test::MakeForeignDatabase;
+using test::ReadAll;
+using test::WriteAll;
 
 std::string RandomBytes(std::size_t count) {
     std::mt19937 rng(7);
@@ -257,31 +254,6 @@ TEST_F(PreferenceStoreTest, EachDamagedFileKeepsItsOwnEvidence) {
     ASSERT_NE(moved[0], moved[1]);
     EXPECT_EQ(ReadAll(moved[0]), evidence[0]);
     EXPECT_EQ(ReadAll(moved[1]), evidence[1]);
-}
-
-// What a place holds without reading anything that could block (a FIFO) or is not a file: the
-// names and kinds of everything in the folder, and the bytes of its regular files.
-std::string Listing(const fs::path& folder) {
-    std::string listing;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        listing += entry.path().filename().string() + ":" +
-                   std::to_string(static_cast<int>(status.type()));
-        if (status.type() == fs::file_type::regular) {
-            listing += "=" + ReadAll(entry.path());
-        } else if (status.type() == fs::file_type::directory) {
-            listing += "{" + Listing(entry.path()) + "}";
-        }
-        listing += ";";
-    }
-    return listing;
-}
-
-void MakeForeignDatabase(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
 }
 
 // Only the game's own store is ever written, moved or replaced: anything else named as the
