@@ -25,8 +25,11 @@ Quat RagdollLimbsController::TargetRotation(const Quat& now, const Quat& start) 
 }
 
 void RagdollLimbsController::OnActivate() {
-    if (_isSpine) {
-        FollowSpine();
+    const SceneObject* target = _targetLimbs.Get();
+    if (_isSpine && target != nullptr) {
+        Animator::PoseAbove(*target);
+        Object().SetPosition(target->Position());
+        Object().SetRotation(target->Rotation());
     }
 }
 

@@ -187,6 +187,8 @@ TEST(CharacterManager, FallingHandsTheBodyToTheRagdollWhichFallsUnderPhysics) {
     EXPECT_FALSE(ragdoll.GetComponent<RigidBody>()->IsKinematic());
     EXPECT_NEAR(glm::distance(ragdoll.Position(), hips.Position()), 0.0f, 1e-5f)
         << "the ragdoll is shown where the body stood";
+    EXPECT_NEAR(std::abs(glm::dot(ragdoll.Rotation(), hips.Rotation())), 1.0f, 1e-5f)
+        << "and as it stood";
     const float shownAt = ragdoll.Position().y;
     w.StepFor(0.5);
     EXPECT_LT(ragdoll.Position().y, shownAt - 0.5f) << "the spine no longer holds it up";
