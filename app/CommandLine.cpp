@@ -45,7 +45,9 @@ const std::vector<Option>& Table() {
              o.headless = true;
              return std::string{};
          }},
-        {"--size", "WxH", "screen size in pixels (default 540x1170)",
+        {"--size", "WxH",
+         "screen size in pixels (headless default 540x1170; the window's default is the largest of "
+         "that shape the display holds)",
          [](Options& o, std::string_view v) {
              const std::size_t x = v.find('x');
              int w = 0;
@@ -56,6 +58,7 @@ const std::vector<Option>& Table() {
              }
              o.width = w;
              o.height = h;
+             o.sizeGiven = true;
              return std::string{};
          }},
         {"--prefs", "PATH",
@@ -111,7 +114,7 @@ const std::vector<Option>& Table() {
              o.dataDir = v;
              return std::string{};
          }},
-        {"--input", "FILE", "JSON script of pointer events and taps at real times (headless)",
+        {"--input", "FILE", "JSON script of pointer events and taps at real times",
          [](Options& o, std::string_view v) {
              o.inputPath = v;
              return std::string{};
@@ -212,9 +215,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     std::string text = "Usage: keepdash [options]\n\nOptions:\n";
     for (const Option& option : Table()) {
-        std::string left = "  " + std::string(option.name);
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "  " + std::string.
+        std::string left = "  ";
+        left += option.name;
         if (!option.argument.empty()) {
-            left += " " + std::string(option.argument);
+            left += ' ';
+            left += option.argument;
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
         text += left + std::string(option.help) + "\n";

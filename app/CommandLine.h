@@ -12,9 +12,10 @@ namespace kd {
 struct Options {
     bool help = false;
     bool headless = false;
-    int width = 540;
+    int width = 540;  ///< the headless screen; the window's shape
     int height = 1170;
-    std::string prefsPath;  ///< "" = the default location
+    bool sizeGiven = false;  ///< --size: the window has exactly that size, else it fits the display
+    std::string prefsPath;   ///< "" = the default location
     std::string logPath;
     std::string dataDir;  ///< "" = the installed data folder, else the source tree's data/
     std::uint64_t seed = 1;
@@ -45,5 +46,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 /// The usage text, listing every option.
 std::string UsageText();
+
+/// The line that follows a command-line error in place of the whole usage.
+inline constexpr const char* kHelpPointer = "Try 'keepdash --help' for the list of options.";
 
 }  // namespace kd

@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationSet.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/graphics/BlobShadow.h"
@@ -46,25 +47,53 @@ void RegisterAllTypes(ComponentRegistry& registry) {
     RegisterGameComponents(registry);
 }
 
+namespace {
+
+// The loader's view of the animation library: which sets exist and which triggers they take.
+class LibraryNames final : public AnimationNames {
+public:
+    explicit LibraryNames(const AnimationLibrary& library) : library_(library) {}
+    bool HasSet(std::string_view set) const override { return library_.FindSet(set) != nullptr; }
+    bool HasTrigger(std::string_view set, std::string_view trigger) const override {
+        const AnimationSet* found = library_.FindSet(set);
+        return found != nullptr && found->TriggerIndex(trigger) != Transition::kNoTrigger;
+    }
+
+private:
+    const AnimationLibrary& library_;
+};
+
+}  // namespace
+
+GameSetup::GameSetup() = default;
+GameSetup::~GameSetup() = default;
+
+// The animations first: the scenes' bounds checks look up the sets they name. A bad animation
+// file does not keep the scenes from being checked, so that every problem is reported at once.
 std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataErrors& errors) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
-    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
-    if (setup->data_ == nullptr) {
-        return nullptr;
-    }
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
     std::string error;
-    if (!animations->LoadFile(animationFile, error)) {
+    const bool animationsRead = animations->LoadFile(animationFile, error);
+    if (animationsRead) {
+        setup->animations_ = std::move(animations);
+        setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
+        setup->registry_.SetAnimationNames(setup->animationNames_.get());
+    } else {
         // The library's message starts with the file; the error list adds it itself.
         const std::string prefix = animationFile + ": ";
         errors.Add(animationFile, "",
                    error.starts_with(prefix) ? error.substr(prefix.size()) : error);
+    }
+    DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
+    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors);
+    errors.Append(dataErrors);
+    if (setup->data_ == nullptr || !animationsRead) {
         return nullptr;
     }
-    setup->animations_ = std::move(animations);
     return setup;
 }
 

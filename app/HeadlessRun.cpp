@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/Runs.h"
@@ -8,22 +6,16 @@
 
 namespace kd {
 
-int RunHeadless(World& world, const Options& options) {
-    std::string error;
-    const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);
-    if (driver == nullptr) {
-        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
-        return 1;
-    }
+int RunHeadless(World& world, const Options& options, RunDriver& driver) {
     // Nothing draws: the parts' poses are written only for code that reads them.
     if (auto* animation = world.FindSystem<AnimationSystem>()) {
         animation->SetPosesOnDemand(true);
     }
     world.LoadScene(0);
-    while (!QuitRequested() && !driver->ShouldStop(world, true)) {
-        driver->BeforeFrame(world);
+    while (!QuitRequested() && !driver.ShouldStop(world, true)) {
+        driver.BeforeFrame(world);
         world.Step(options.frameTime);
-        driver->AfterFrame(world);
+        driver.AfterFrame(world);
     }
     world.Quit();
     return 0;

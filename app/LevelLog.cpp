@@ -19,6 +19,7 @@ void LevelLog::Observe(const World& world, std::FILE* out) {
         }
         level_ = ObjectRef(&game->Object());
         levelStart_ = world.Time();
+        levelStartReal_ = world.RealTime();
         reported_ = false;
         won_ = false;
     }
@@ -28,12 +29,33 @@ void LevelLog::Observe(const World& world, std::FILE* out) {
     reported_ = true;
     won_ = game->Win;
     anyLost_ = anyLost_ || !game->Win;
+    const LevelRecord& ended = ended_.emplace_back(Current(world, won_ ? "won" : "lost"));
     if (out != nullptr) {
-        std::fprintf(out, "level %d: %s after %.1f s, money %d\n",
-                     world.Preferences()->GetInt("LevelValue"), game->Win ? "won" : "lost",
-                     world.Time() - levelStart_, game->money);
+        std::fprintf(out, "level %d: %s after %.1f s, money %d (%.1f s real)\n", ended.level,
+                     ended.outcome.data(), ended.scaledSeconds, ended.money, ended.realSeconds);
         std::fflush(out);
     }
+}
+
+LevelRecord LevelLog::Current(const World& world, std::string_view outcome) const {
+    LevelRecord record;
+    record.level = world.Preferences() != nullptr ? world.Preferences()->GetInt("LevelValue") : 0;
+    record.outcome = outcome;
+    record.realSeconds = world.RealTime() - levelStartReal_;
+    record.scaledSeconds = world.Time() - levelStart_;
+    const GameManager* game = GameManager::instance.Get();
+    record.money = game != nullptr ? game->money : 0;
+    return record;
+}
+
+std::vector<LevelRecord> LevelLog::Levels(const World& world) const {
+    std::vector<LevelRecord> levels = ended_;
+    const GameManager* game = GameManager::instance.Get();
+    const bool underWay = game != nullptr && ObjectRef(&game->Object()) == level_ && !reported_;
+    if (underWay && world.Time() > levelStart_) {
+        levels.push_back(Current(world, "running"));
+    }
+    return levels;
 }
 
 }  // namespace kd

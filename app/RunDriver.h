@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
@@ -30,6 +31,8 @@ public:
     void AfterFrame(const World& world);
     /// True when the run should end, by the rules above; `headless` picks the default.
     bool ShouldStop(const World& world, bool headless) const;
+    /// The levels seen so far (LevelLog::Levels).
+    std::vector<LevelRecord> Levels(const World& world) const { return levels_.Levels(world); }
 
 private:
     explicit RunDriver(const Options& options) : options_(options) {}

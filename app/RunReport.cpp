@@ -24,7 +24,7 @@ bool LevelEnded(const World& world) {
     return Outcome(world) != "running";
 }
 
-std::string ReportJson(const World& world) {
+std::string ReportJson(const World& world, const std::vector<LevelRecord>& levels) {
     nlohmann::ordered_json report;
     report["outcome"] = Outcome(world);
     report["level"] =
@@ -45,6 +45,14 @@ std::string ReportJson(const World& world) {
     }
     const CircleController* circle = CircleController::instance.Get();
     report["circleScale"] = circle != nullptr ? circle->Object().LocalScale().x : 0.0f;
+    report["levels"] = nlohmann::ordered_json::array();
+    for (const LevelRecord& played : levels) {
+        report["levels"].push_back({{"level", played.level},
+                                    {"outcome", played.outcome},
+                                    {"realSeconds", played.realSeconds},
+                                    {"scaledSeconds", played.scaledSeconds},
+                                    {"money", played.money}});
+    }
     return report.dump();
 }
 

@@ -39,10 +39,12 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 }  // namespace
 
-int RunWindowed(World& world, const Options& options) {
+int RunWindowed(World& world, const Options& options, RunDriver& driver) {
     std::string error;
-    std::unique_ptr<Window> window =
-        Window::Open(WindowOptions{options.width, options.height}, error);
+    std::unique_ptr<Window> window = Window::Open(
+        WindowOptions{
+            .width = options.width, .height = options.height, .fitDisplay = !options.sizeGiven},
+        error);
     if (window != nullptr && OffscreenNotAskedFor(*window)) {
         window.reset();
         error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";
@@ -63,23 +65,18 @@ int RunWindowed(World& world, const Options& options) {
     renderer->Overlay().visible = options.overlay;
     world.SetScreenSize(window->DrawableSize());
 
-    const std::unique_ptr<RunDriver> driver = RunDriver::Make(options, error);
-    if (driver == nullptr) {
-        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
-        return 1;
-    }
     world.LoadScene(0);
     Clock::time_point last = Clock::now();
     double frameSeconds = 1.0 / 60.0;  // the first frame has no measured length
-    while (!driver->ShouldStop(world, false)) {
+    while (!driver.ShouldStop(world, false)) {
         const WindowEvents events = window->Poll(world.Input());
         if (events.quit || QuitRequested()) {
             break;
         }
         HandleEvents(events, world, *window, *renderer);
-        driver->BeforeFrame(world);
+        driver.BeforeFrame(world);
         world.Step(frameSeconds);
-        driver->AfterFrame(world);
+        driver.AfterFrame(world);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
         const Clock::time_point now = Clock::now();

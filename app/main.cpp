@@ -3,19 +3,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/QuitSignal.h"
+#include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
+#include "game/PreferenceKeys.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/data/JsonSupport.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
 
@@ -35,13 +39,24 @@ std::string DefaultDataDir() {
     return KEEPDASH_DATA_DIR;
 }
 
+// Written all the same (the store is the player's), but a misspelt key would change nothing.
+void WarnOfUnreadKey(const std::string& key) {
+    if (kd::IsGamePreferenceKey(key)) {
+        return;
+    }
+    const std::span<const std::string_view> keys = kd::GamePreferenceKeys();
+    const std::string hint = kd::Suggestion(key, {keys.begin(), keys.end()});
+    std::fprintf(stderr, "keepdash: warning: --set %s: the game reads no such key%s\n", key.c_str(),
+                 hint.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const kd::ParseResult parsed = kd::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "keepdash: %s\n\n%s", parsed.error.c_str(), kd::UsageText().c_str());
+        std::fprintf(stderr, "keepdash: %s\n%s\n", parsed.error.c_str(), kd::kHelpPointer);
         return 2;
     }
     const kd::Options& options = parsed.options;
@@ -56,6 +71,7 @@ int main(int argc, char** argv) {
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
     for (const auto& [key, value] : options.presets) {
+        WarnOfUnreadKey(key);
         store.SetInt(key, value);
     }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -78,10 +94,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    const int status =
-        options.headless ? kd::RunHeadless(world, options) : kd::RunWindowed(world, options);
+    std::string error;
+    const std::unique_ptr<kd::RunDriver> driver = kd::RunDriver::Make(options, error);
+    if (driver == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    const int status = options.headless ? kd::RunHeadless(world, options, *driver)
+                                        : kd::RunWindowed(world, options, *driver);
     if (options.report) {
-        std::printf("%s\n", kd::ReportJson(world).c_str());
+        std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
     kd::Trace::Close();
     return status;

@@ -19,12 +19,15 @@ namespace kd {
 namespace {
 
 // What to tap, most wanted first: go on after a win, buy what is offered, open the shop, close
-// a shop that offers nothing, start again after a loss.
-constexpr std::array<std::string_view, 6> kWantedButtons{"GameManager.NextGame",
+// a shop that offers nothing, use an ability, start again after a loss.
+constexpr std::array<std::string_view, 9> kWantedButtons{"GameManager.NextGame",
                                                          "CastleManager.UpgradeCastle",
                                                          "HeroMovementController.UpgradeWeapon",
                                                          "GameManager.UpgradeOpen",
                                                          "GameManager.UpgradeClose",
+                                                         "AbilityManager.Shock",
+                                                         "AbilityManager.Vacuum",
+                                                         "AbilityManager.ComboAttack",
                                                          "GameManager.RestartGame"};
 
 constexpr int kFramesBetweenSearches = 30;
@@ -32,6 +35,9 @@ constexpr int kBuyCastle = 1;  // ranks in kWantedButtons
 constexpr int kBuySword = 2;
 constexpr int kOpenShop = 3;
 constexpr int kCloseShop = 4;
+constexpr int kShock = 5;
+constexpr int kVacuum = 6;
+constexpr int kCombo = 7;
 constexpr float kHeroDrag = 1.2f;       // how fast a thrown hero seems to slow down, per second
 constexpr float kLyingHeight = 1.5f;    // a pickup below this lies on the ground (or lands soon)
 constexpr float kPathStep = 0.25f;      // units between the points a path is checked at
@@ -91,6 +97,10 @@ int Autoplayer::ShownNumber(const SceneObject* object) {
 
 bool Autoplayer::IsEnemy(Kind kind) {
     return kind == Kind::Soldier || kind == Kind::Archer || kind == Kind::Troll;
+}
+
+bool Autoplayer::IsPickup(Kind kind) {
+    return kind == Kind::Coin || kind == Kind::Reward;
 }
 
 namespace {
@@ -264,7 +274,8 @@ bool Autoplayer::TapAButton(World& world) {
             continue;
         }
         const Vec2 centre = (min + max) * 0.5f;
-        if (ui->ButtonAt(world, centre) != button || !Wanted(known.rank, *object)) {
+        if (ui->ButtonAt(world, centre) != button || !Wanted(known.rank, *object) ||
+            !AbilityPays(world, known.rank)) {
             continue;  // covered by a screen in front of it, or not worth it yet
         }
         boughtCastle_ = boughtCastle_ || known.rank == kBuyCastle;
@@ -302,6 +313,31 @@ bool Autoplayer::Wanted(int rank, const SceneObject& button) {
         default:
             return true;
     }
+}
+
+// Each ability is used where it pays most; other buttons always pay.
+bool Autoplayer::AbilityPays(const World& world, int rank) {
+    if (rank != kShock && rank != kVacuum && rank != kCombo) {
+        return true;
+    }
+    Look(world);
+    const float anywhere = std::numeric_limits<float>::max();
+    switch (rank) {
+        case kShock:
+            return CountSeen(&IsEnemy, 0.0f, rules_.shockReach) >= rules_.shockCrowd;
+        case kVacuum:
+            return CountSeen(&IsPickup, 0.0f, anywhere) >= rules_.vacuumPickups;
+        default:
+            return CountSeen(&IsEnemy, rules_.comboInner, rules_.comboOuter) >= rules_.comboCrowd;
+    }
+}
+
+// How many of what was last seen are of a kind and between two distances from the castle's axis.
+int Autoplayer::CountSeen(bool (*kind)(Kind), float inner, float outer) const {
+    return static_cast<int>(std::count_if(sights_.begin(), sights_.end(), [&](const Sight& s) {
+        const float distance = glm::length(s.at);
+        return kind(s.kind) && distance >= inner && distance <= outer;
+    }));
 }
 
 void Autoplayer::Look(const World& world) {

@@ -8,9 +8,11 @@
 //
 // Its rules, most important first:
 // 1. Buttons: go on after a win, buy a castle part, buy a sword, open the shop when its button
-//    pops up, close a shop that offers nothing, restart after a loss. The level's last purchase
-//    waits until the money left after it finishes the level; a shop closed unused is not opened
-//    again until the money changes.
+//    pops up, close a shop that offers nothing, use an ability when it pays, restart after a
+//    loss. The level's last purchase waits until the money left after it finishes the level; a
+//    shop closed unused is not opened again until the money changes. The shock wave pays when
+//    a crowd is near the castle, the vacuum when coins and rewards lie about, the combo when
+//    enemies stand on the ring around the castle that its dash sweeps.
 // 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
 //    are to the castle, more again for archers shooting from inside the fence), coins and
@@ -56,6 +58,12 @@ public:
         float coinWorth = 1.0f;            ///< a coin on the ground
         float rewardWorth = 0.5f;          ///< a reward on the ground
         float maskWorth = 100.0f;          ///< the mask: it wins the level
+        float shockReach = 10.0f;          ///< distance from the castle's axis the wave reaches
+        int shockCrowd = 5;                ///< enemies within it that make the wave worth it
+        int vacuumPickups = 4;             ///< coins and rewards lying about worth a vacuum
+        float comboInner = 4.0f;           ///< the ring the combo sweeps, from the castle's
+        float comboOuter = 9.0f;           ///< axis: inner and outer distance
+        int comboCrowd = 3;                ///< enemies on it that make the combo worth it
         float throwOverheadSeconds = 0.5f;  ///< a throw's cost besides the hero's slowing down
         int finishingReserve = 60;          ///< money kept after the level's last purchase: more
                                             ///< than 50 finishes the level
@@ -107,11 +115,14 @@ private:
     void FindButtons(World& world);
     bool Wanted(int rank, const SceneObject& button);
     static int ShownNumber(const SceneObject* object);
+    bool AbilityPays(const World& world, int rank);
+    int CountSeen(bool (*kind)(Kind), float inner, float outer) const;
     void Look(const World& world);
     void See(const SceneObject& object);
     float EnemyWorth(const Sight& enemy) const;
     static Kind KindOf(const SceneObject& object);
     static bool IsEnemy(Kind kind);
+    static bool IsPickup(Kind kind);
     void LearnFromLastThrow(Vec2 hero);
     bool ThrowTheHero(World& world);
     Plan PlanThrow(Vec2 hero, Vec2 target, float longest) const;

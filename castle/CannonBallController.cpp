@@ -1,5 +1,6 @@
 #include "castle/CannonBallController.h"
 
+#include "game/Launch.h"
 #include "platform/World.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
@@ -19,7 +20,7 @@ Routine CannonBallController::Destroy() {
 
 void CannonBallController::Direct(const SceneObject& target) {
     const Vec3 from = target.Parent()->Position();
-    rb->AddForce(SafeNormalize(target.Position() - from) * _power);
+    Launch(*rb, SafeNormalize(target.Position() - from) * _power);
 }
 
 void CannonBallController::OnFrame() {

@@ -13,7 +13,8 @@ class CannonBallController final : public Behaviour {
     KD_COMPONENT(CannonBallController)
 
 public:
-    /// Pushes the ball once along the line from `target`'s parent to `target` with `_power`.
+    /// Launches the ball along the line from `target`'s parent to `target`: the velocity that
+    /// `_power` makes over one normal physics step, so it reaches as far in slow motion.
     /// `target` must have a parent (a cannon passes its muzzle point).
     void Direct(const SceneObject& target);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "castle/ArrowController.h"
+#include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
@@ -41,6 +42,12 @@ void MarchingEnemy::CheckBounds(BoundsCheck& check) const {
     check.Set("_deathMat", _deathMat);
     check.Set("_bodyMesh", _bodyMesh);
     check.Set("_animator", _animator);
+    if (const Animator* animator = _animator.Get()) {
+        check.AnimationSet("_animator", animator->animationSet, {kind_->march});
+        if (kind_->fall != nullptr) {
+            check.AnimationSet("_animator", animator->animationSet, {kind_->fall});
+        }
+    }
     check.Set("_body", _body);
     check.Set("_blood", _blood);
     check.Set("_rewardPrefab", _rewardPrefab);
@@ -67,7 +74,7 @@ void MarchingEnemy::OnFrame() {
     const Vec3 p = self.Position();
     if (toVacuum) {
         const Vec3 hero = HeroMovementController::instance->Object().Position();
-        self.SetPosition(p + SafeNormalize(hero - p) * dt * _curSpeed * kVacuumFactor);
+        self.SetPosition(PullToward(p, hero, dt * _curSpeed * kVacuumFactor));
         self.LookAt(hero);
         return;
     }
@@ -158,8 +165,8 @@ void MarchingEnemy::DropReward(int type) {
         manager->rewardType = type;
     }
     if (auto* body = reward.GetComponent<RigidBody>()) {
-        body->AddForce(kUp * kRewardLift);
-        body->AddForce(SafeNormalize(Vec3{0.0f, p.y, 0.0f} - p) * kRewardToCastle);
+        Launch(*body,
+               kUp * kRewardLift + SafeNormalize(Vec3{0.0f, p.y, 0.0f} - p) * kRewardToCastle);
     }
 }
 

@@ -60,7 +60,8 @@ public:
     /// of it; a troll loses health and dies only of the hit that finds it weak.
     virtual void Hit(std::string_view by) { Death(by); }
     /// The drop roll (0 to 100, kept in `_rewardPossibility`) and the drop: one coin, or one
-    /// reward of the type the kind's table gives, hopping up and toward the castle.
+    /// reward of the type the kind's table gives, launched up and toward the castle (the same
+    /// hop at every time scale).
     void Reward();
     /// Drops one coin through the spawn manager.
     void Coin();
@@ -69,8 +70,9 @@ public:
     /// the body at rest with the kind's march trigger fired, not pulled, collider on, alive at
     /// `_speed`.
     void OnActivate() override;
-    /// The vacuum pull toward the hero while `toVacuum` is set, else the march toward the castle
-    /// axis at the enemy's own height; both at the current speed, so a fallen enemy stays put.
+    /// The vacuum pull toward the hero while `toVacuum` is set (never past him), else the march
+    /// toward the castle axis at the enemy's own height; both at the current speed, so a fallen
+    /// enemy stays put.
     void OnFrame() override;
     /// A defender's arrow (stopped here) is one hit; a defender's bolt or a cannon ball kills.
     void OnTriggerEnter(Collider& other) override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "castle/CastleManager.h"
+#include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr float kMaskLift = 400.0f;
 constexpr float kMaskSideways = 150.0f;
 constexpr float kSlowedTimeScale = 0.1f;
-constexpr float kNormalPhysicsStep = 0.02f;
 constexpr float kCoinRefHeight = 17.0f;
 
 // A label's text from a prefix and a number, built without the heap.
@@ -185,8 +185,7 @@ void GameManager::Raise(bool& flag, std::string_view name) {
 
 void GameManager::Save() {
     if (!_loaded) {
-        LogLine("keepdash: progress not loaded yet in this scene; nothing saved");
-        return;
+        return;  // the store still holds the progress this scene would have loaded
     }
     SaveScript& record = *SaveGame;
     record._pricesCValue = _pricesCValue;
@@ -237,13 +236,10 @@ void GameManager::Finished() {
     const Vec3 at = _castle->Object().Position() + kUp * 2.0f;
     SceneObject& mask = GetWorld()->Instantiate(*Masks[next].Get(), at, IdentityRotation());
     if (auto* body = mask.GetComponent<RigidBody>()) {
-        // The two pushes are forces for one normal physics step. Given as the velocity they
-        // make, they throw the mask out of the castle's body and onto the field whatever the
-        // physics step: a streak's slow motion, even one that begins in the same step, cuts the
-        // step to a fifth, and a force over it would leave the mask on the castle, out of the
-        // hero's reach.
-        const Vec3 push = kUp * kMaskLift + kRight * kMaskSideways;
-        body->SetVelocity(body->Velocity() + push * (kNormalPhysicsStep / body->mass));
+        // Launched, not pushed: a streak's slow motion, even one that begins in the same step,
+        // cuts the step to a fifth, and a force over it would leave the mask on the castle,
+        // out of the hero's reach.
+        Launch(*body, kUp * kMaskLift + kRight * kMaskSideways);
     }
 }
 

@@ -1,5 +1,11 @@
 #include "game/GameRegistry.h"
 
+#include "abilities/AbilityManager.h"
+#include "abilities/ComboRefsManager.h"
+#include "abilities/EnemySelectorController.h"
+#include "abilities/RefController.h"
+#include "abilities/ShockWaveController.h"
+#include "abilities/VacuumController.h"
 #include "castle/ArcherController.h"
 #include "castle/ArrowController.h"
 #include "castle/BallistaController.h"
@@ -53,6 +59,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SpawnManager>();
     registry.Register<CoinManager>();
     registry.Register<RewardManager>();
+    registry.Register<AbilityManager>();
+    registry.Register<VacuumController>();
+    registry.Register<ShockWaveController>();
+    registry.Register<ComboRefsManager>();
+    registry.Register<RefController>();
+    registry.Register<EnemySelectorController>();
     registry.Register<ObstacleController>();
 }
 
@@ -60,6 +72,8 @@ void RegisterGameOperations() {
     RegisterGameManagerOperations();
     RegisterHeroOperations();
     RegisterCastleOperations();
+    RegisterAbilityOperations();
+    RegisterSelectorOperations();
     RegisterCharacterOperations();
     UtilScript::RegisterOperations();
 }

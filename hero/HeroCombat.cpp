@@ -1,6 +1,10 @@
 // The hero's combat side: hits, the kill streak and its slow motion, the turn at the field's
 // edge and the routine that wins the level after the mask pickup.
 
+#include <algorithm>
+
+#include "abilities/AbilityManager.h"
+#include "abilities/ComboRefsManager.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"
@@ -22,6 +26,8 @@ constexpr float kNormalPhysicsStep = 0.02f;
 constexpr int kSlowMotionStreak = 3;
 constexpr float kStreakEndMargin = 1.0f;
 constexpr double kWinDelay = 2.0;
+constexpr float kComboDashSeconds = 0.1f;
+constexpr double kComboPointSeconds = 0.15;
 }  // namespace
 
 void HeroMovementController::OnTriggerEnter(Collider& other) {
@@ -35,14 +41,21 @@ void HeroMovementController::OnTriggerEnter(Collider& other) {
     Pickup(object);
 }
 
+// The ordinary volume and the combo volume may meet the same enemy in one step: one hit.
+bool HeroMovementController::HitOnceThisStep(const SceneObject& enemy) {
+    const ObjectRef ref(&enemy);
+    if (std::find(_hitThisStep.begin(), _hitThisStep.end(), ref) != _hitThisStep.end()) {
+        return false;
+    }
+    _hitThisStep.push_back(ref);
+    return true;
+}
+
 // The enemy is hit before the streak grows: a troll's damage is sized by the streak before it.
 void HeroMovementController::Hit(SceneObject& enemy, float slowMotion) {
-    const std::uint64_t step = GetWorld()->PhysicsStepCount();
-    if (lastHit_.Get() == &enemy && lastHitStep_ == step) {
+    if (!HitOnceThisStep(enemy)) {
         return;
     }
-    lastHit_ = &enemy;
-    lastHitStep_ = step;
     spawnManager->SpawnSlash(Object().Position(), Model().Rotation());
     CircleController::instance->Scaling(kHitGrowth, kGreen);
     StartRoutine(Attacking());
@@ -145,6 +158,43 @@ void HeroMovementController::TurnAtBorder(const SceneObject& border) {
     const Vec3 toBorder = border.Position() - Object().Position();
     const Vec3 d = SafeNormalize(alterMove ? -toBorder : toBorder);
     Object().SetRotation(LookRotation(Vec3{d.x, 0.0f, d.z}, kUp, Object().Rotation()));
+}
+
+void HeroMovementController::ComboAttack() {
+    if (ComboRefsManager* refs = comboRefsManager.Get()) {
+        refs->ComboEnable();
+    }
+    // The running combo's end must not switch off the volume and trail of this one.
+    StopRoutine(_comboAttacking);
+    _comboAttacking = StartRoutine(ComboAttacking());
+}
+
+Routine HeroMovementController::ComboAttacking() {
+    SetActive(_heroTrailPart2, true);
+    SwitchComboVolume(true);
+    for (std::size_t i = 0; i < ComboRefs.size(); ++i) {
+        if (const SceneObject* point = ComboRefs[i].Get()) {
+            const Vec3 at = point->Position();
+            GetWorld()->Tweens().MoveLocalTo(Object(), at, kComboDashSeconds);
+            Object().LookAt(at);
+        }
+        co_await Wait(kComboPointSeconds);
+    }
+    if (ComboRefsManager* refs = comboRefsManager.Get()) {
+        refs->ComboDisable();
+    }
+    SwitchComboVolume(false);
+    SetActive(_heroTrailPart2, false);
+    if (AbilityManager* buttons = ability.Get()) {
+        buttons->ComboClose();
+    }
+    AbilityManager::TraceAbility("combo", "ended");
+}
+
+void HeroMovementController::SwitchComboVolume(bool on) {
+    if (Collider* volume = _comboVolume.Get()) {
+        volume->SetEnabled(on);
+    }
 }
 
 Routine HeroMovementController::Winning() {

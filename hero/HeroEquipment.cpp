@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "abilities/ComboRefsManager.h"
 #include "game/GameManager.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
@@ -27,6 +28,10 @@ void HeroMovementController::Load() {
     if (weaponValue != stored) {
         LogLine("keepdash: stored weapon level " + std::to_string(stored) + " is outside 0.." +
                 std::to_string(last) + "; using " + std::to_string(weaponValue));
+    }
+    if (const ComboRefsManager* refs = comboRefsManager.Get()) {
+        const std::size_t slots = std::min(ComboRefs.size(), refs->Refs.size());
+        std::copy_n(refs->Refs.begin(), slots, ComboRefs.begin());
     }
     ShowWeapon(true);
     const int level = GetWorld()->Preferences()->GetInt("LevelValue");

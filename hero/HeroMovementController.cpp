@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/AbilityManager.h"
+#include "abilities/ComboRefsManager.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Label.h"
 #include "spawning/SpawnManager.h"
@@ -40,6 +43,8 @@ void HeroMovementController::VisitFields(FieldVisitor& v) {
     v("_slowMoT0", _slowMoT0);
     v("_slowMoT1", _slowMoT1);
     v("spawnManager", spawnManager);
+    v("ComboRefs", ComboRefs);
+    v("comboRefsManager", comboRefsManager);
     v("Masks", Masks);
     v("SaveGame", SaveGame);
     v("Signs", Signs);
@@ -59,12 +64,24 @@ void HeroMovementController::CheckBounds(BoundsCheck& check) const {
     check.Set("_currentAnimator", _currentAnimator);
     check.Set("_swordImage", _swordImage);
     check.Set("spawnManager", spawnManager);
+    if (const ComboRefsManager* refs = comboRefsManager.Get()) {
+        check.AtLeastAsLong("comboRefsManager", refs->Refs, "ComboRefs", ComboRefs);
+    }
 }
 
 void HeroMovementController::OnCreate() {
     if (!instance || !instance->Object().IsLive()) {
         instance = this;
     }
+    ability = Object().GetComponent<AbilityManager>();
+    int triggers = 0;
+    for (const auto& component : Object().Components()) {
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (collider != nullptr && collider->isTrigger && ++triggers == 2) {
+            _comboVolume = collider;
+        }
+    }
+    _hitThisStep.reserve(16);
 }
 
 void HeroMovementController::OnFirstFrame() {
@@ -85,6 +102,7 @@ void HeroMovementController::OnFrame() {
 }
 
 void HeroMovementController::OnPhysicsStep() {
+    _hitThisStep.clear();
     const Vec3 position = Object().Position();
     for (const ObjectRef& trail : {_heroTrailPart, _heroTrailPart2}) {
         if (SceneObject* t = trail.Get()) {

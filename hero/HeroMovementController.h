@@ -4,8 +4,13 @@
 // wearing the level's mask.
 //
 // Its sides live in four files: HeroMovementController.cpp (input, dash, camera, reverse
-// control), HeroCombat.cpp (hits, streak, slow motion, border, winning), HeroEquipment.cpp
-// (weapons, signs, masks) and HeroPickups.cpp (rewards, coins, water, the dropped mask).
+// control), HeroCombat.cpp (hits, streak, slow motion, combo, border, winning),
+// HeroEquipment.cpp (weapons, signs, masks, combo points) and HeroPickups.cpp (rewards, coins,
+// water, the dropped mask).
+//
+// The hero's object carries two trigger volumes: the first is his ordinary one (hits and
+// pickups), the second his combo volume, a sphere switched on only while a combo runs. However
+// many of his volumes meet an enemy in one physics step, that is one hit.
 
 #include <cstdint>
 #include <vector>
@@ -16,8 +21,11 @@
 
 namespace kd {
 
+class AbilityManager;
 class Animator;
 class Camera;
+class Collider;
+class ComboRefsManager;
 class Label;
 class ParticleSystem;
 class RigidBody;
@@ -46,6 +54,11 @@ public:
 
     /// Holds the slow motion for this frame: time scale 0.2, physics step to match.
     void SlowMotionD();
+    /// Switches the combo points on and dashes through `ComboRefs` in order, 0.1 s to each
+    /// point and 0.15 s per point, with the second trail shown and the combo volume on; at the
+    /// end turns the points to a new heading and closes the combo button. A combo started while
+    /// one runs replaces it and runs whole.
+    void ComboAttack();
 
     // ---- equipment ---------------------------------------------------------------------
 
@@ -96,6 +109,12 @@ public:
     float _slowMoT0 = 1.0f;
     float _slowMoT1 = 1.5f;
     Ref<SpawnManager> spawnManager;
+    /// The combo's reference points, in visiting order; filled from `comboRefsManager.Refs`
+    /// before the first frame. 5 slots unless the scene sets another length.
+    std::vector<ObjectRef> ComboRefs = std::vector<ObjectRef>(5);
+    Ref<ComboRefsManager> comboRefsManager;
+    /// The ability buttons: the AbilityManager on the hero's own object.
+    Ref<AbilityManager> ability;
 
     // Equipment.
     std::vector<ObjectRef> Masks;
@@ -128,7 +147,10 @@ private:
     Routine InflateAndShake(ObjectRef obj);
     Routine Inflate(ObjectRef obj);
     Routine Attacking();
+    Routine ComboAttacking();
     Routine Winning();
+    bool HitOnceThisStep(const SceneObject& enemy);
+    void SwitchComboVolume(bool on);
 
     // Equipment.
     void Load();
@@ -136,6 +158,7 @@ private:
 
     // Pickups.
     void Pickup(SceneObject& pickup);
+    void OpenAbility(const SceneObject& reward);
     void SplashInWater();
     Routine CloseSplash();
 
@@ -145,10 +168,9 @@ private:
     ObjectRef _currentMask;
     float _currentWeaponPower = 1.0f;
     RoutineId _closeSplash = 0;
-    // The enemy hit last and the physics step of that hit: the hero's volumes meeting one enemy
-    // in one step are one hit.
-    ObjectRef lastHit_;
-    std::uint64_t lastHitStep_ = 0;
+    RoutineId _comboAttacking = 0;
+    Ref<Collider> _comboVolume;
+    std::vector<ObjectRef> _hitThisStep;  // enemies hit since the last physics step began
 };
 
 /// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".

@@ -1,8 +1,10 @@
 // The hero's pickups: what his trigger volume does to rewards, coins, water and the dropped mask.
 
+#include "abilities/AbilityManager.h"
 #include "game/GameManager.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
+#include "pickups/RewardManager.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -16,6 +18,7 @@ constexpr double kSplashSeconds = 2.0;
 
 void HeroMovementController::Pickup(SceneObject& pickup) {
     if (pickup.CompareTag("Reward")) {
+        OpenAbility(pickup);
         pickup.SetActive(false);
     } else if (pickup.CompareTag("Coin")) {
         GameManager& game = *GameManager::instance;
@@ -32,6 +35,27 @@ void HeroMovementController::Pickup(SceneObject& pickup) {
     } else if (pickup.CompareTag("Mask")) {
         MaskUpgrade();
         pickup.SetActive(false);
+    }
+}
+
+void HeroMovementController::OpenAbility(const SceneObject& reward) {
+    const RewardManager* manager = reward.GetComponent<RewardManager>();
+    AbilityManager* buttons = ability.Get();
+    if (manager == nullptr || buttons == nullptr) {
+        return;
+    }
+    switch (manager->rewardType) {
+        case 3:
+            buttons->ShockOpen();
+            break;
+        case 2:
+            buttons->VacuumOpen();
+            break;
+        case 1:
+            buttons->ComboOpen();
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pickups/CoinManager.h"
 
 #include "game/GameManager.h"
+#include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
@@ -41,7 +42,7 @@ Collider& CoinManager::Volume() const {
 }
 
 void CoinManager::Jump() {
-    Body().AddForce(kUp * kLaunchForce);
+    Launch(Body(), kUp * kLaunchForce);
 }
 
 void CoinManager::OnActivate() {
@@ -85,7 +86,7 @@ void CoinManager::PullTowardHero(float dt) {
         return;
     }
     const Vec3 p = Object().Position();
-    Object().SetPosition(p + SafeNormalize(hero->Object().Position() - p) * kVacuumSpeed * dt);
+    Object().SetPosition(PullToward(p, hero->Object().Position(), kVacuumSpeed * dt));
 }
 
 void CoinManager::Spin(float dt) {

@@ -22,8 +22,9 @@ public:
     /// Money one coin pays.
     static constexpr int kValue = 10;
 
-    /// Throws the coin up: a force of 600 along world up, acting over the next physics step.
-    /// The spawn manager calls it once the pool has handed the coin out and placed it.
+    /// Throws the coin up: the velocity a force of 600 along world up makes over one normal
+    /// physics step (12 units/s at mass 1), at any time scale. The spawn manager calls it once
+    /// the pool has handed the coin out and placed it.
     void Jump();
     /// Collects the coin: its collider closes, it flies to the money counter, pays 10 money
     /// 0.4 s after this call and is back in its pool 0.6 s after it. Only the first call of an
@@ -34,7 +35,7 @@ public:
     /// Re-arms the coin: at rest, dynamic, not grounded, not pulled, collider closed for 0.5 s,
     /// and its 20 s lifetime begins.
     void OnActivate() override;
-    /// The vacuum pull toward the hero and the spin of the model.
+    /// The vacuum pull toward the hero (never past him) and the spin of the model.
     void OnFrame() override;
     /// A trigger contact with the ground stops the coin where it is and lays it on its edge.
     void OnTriggerEnter(Collider& other) override;

@@ -225,7 +225,13 @@ std::string Suggestion(std::string_view word, const std::vector<std::string_view
 }
 
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    // Appended, not "'" + std::string(word) + "'": GCC 12 at -O3 sees a false overlap in that.
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted += '\'';
+    quoted += word;
+    quoted += '\'';
+    return quoted;
 }
 
 void CheckKeys(const Json& object, const std::vector<std::string_view>& known,

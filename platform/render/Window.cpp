@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/Pointer.h"
+#include "platform/graphics/WindowFit.h"
 
 namespace kd {
 
@@ -52,7 +53,32 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync);
-    return std::unique_ptr<Window>(new Window(window, context));
+    std::unique_ptr<Window> opened(new Window(window, context));
+    if (options.fitDisplay) {
+        opened->FitDisplay(options.width, options.height);
+    }
+    return opened;
+}
+
+// The frame is known only once the window manager has framed the window: after it is shown.
+// Without a display mode to ask (or a window manager), the requested size stays.
+void Window::FitDisplay(int shapeWidth, int shapeHeight) {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+        frame = {};
+    }
+    const PixelSize size = FitWindow({shapeWidth, shapeHeight}, {usable.w, usable.h}, frame);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    const int outerW = size.width + frame.left + frame.right;
+    const int outerH = size.height + frame.top + frame.bottom;
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - outerW) / 2 + frame.left,
+                          usable.y + (usable.h - outerH) / 2 + frame.top);
 }
 
 Window::~Window() {

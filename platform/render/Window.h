@@ -16,11 +16,14 @@ namespace kd {
 class Pointer;
 
 struct WindowOptions {
-    int width = 540;
+    int width = 540;  ///< the window's size, or its shape when `fitDisplay` is set
     int height = 1170;
     std::string title = "Keep Dash";
     bool hidden = false;  ///< tests and benchmarks draw without showing the window
     int vsync = 1;        ///< 1 waits for the display, 0 does not
+    /// The largest window of the shape above whose frame fits the display's usable area
+    /// (platform/graphics/WindowFit.h), instead of that size exactly.
+    bool fitDisplay = false;
 };
 
 /// What the window was asked to do by the events of one poll.
@@ -51,6 +54,7 @@ public:
 
 private:
     Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    void FitDisplay(int shapeWidth, int shapeHeight);
     void HandlePointer(const SDL_Event& event, Pointer& pointer);
     Vec2 FromWindowPoints(float x, float y) const;
 

@@ -17,7 +17,7 @@ double Scaled(const Json& line) {
     return line.value("scaled", -1.0);
 }
 
-// A level's line of the autoplay demo: "level L: won after T s, money M".
+// A level's line of the autoplay demo: "level L: won after T s, money M (R s real)".
 struct LevelLine {
     int level = -1;
     bool won = false;
@@ -58,8 +58,13 @@ TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
     EXPECT_EQ(run.report.value("outcome", ""), "lost");
     EXPECT_EQ(run.report.value("level", -1), 0);
     const double lostAfter = run.report.value("scaledSeconds", 0.0);
-    EXPECT_GE(lostAfter, 60.0);
-    EXPECT_LE(lostAfter, 180.0);
+    EXPECT_GE(lostAfter, 35.0);
+    EXPECT_LE(lostAfter, 120.0);
+    ASSERT_EQ(run.report["levels"].size(), 1u) << run.report.dump();
+    EXPECT_EQ(run.report["levels"][0].value("outcome", ""), "lost");
+    EXPECT_NEAR(run.report["levels"][0].value("realSeconds", 0.0),
+                run.report["levels"][0].value("scaledSeconds", -1.0), 1e-6)
+        << "no slow motion in an idle level";
 
     const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
     // Soldiers from the first frame every 3 s, archers from 3 s; a second soldier stream at 30 s.
@@ -175,8 +180,8 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
     EXPECT_EQ(next.report.value("money", -1), 300);
 }
 
-// The built-in player on the shipped data: level 0 is won for nearly every seed in three to
-// eight minutes of scaled time, and the progress it was won with is what the store keeps and
+// The built-in player on the shipped data: level 0 is won for nearly every seed in two to four
+// minutes of real time, and the progress it was won with is what the store keeps and
 // what the next run starts from.
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
     constexpr int kSeeds = 10;
@@ -201,8 +206,11 @@ TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsPr
         ++wins;
         firstWin = firstWin == 0 ? seed : firstWin;
         EXPECT_EQ(levels[0].level, 0);
-        EXPECT_GE(levels[0].seconds, 180.0);
-        EXPECT_LE(levels[0].seconds, 480.0);
+        // Two to four minutes as the player waits them, slow motion and all.
+        ASSERT_EQ(run.report["levels"].size(), 1u) << run.report.dump();
+        const double realSeconds = run.report["levels"][0].value("realSeconds", 0.0);
+        EXPECT_GE(realSeconds, 120.0);
+        EXPECT_LE(realSeconds, 240.0);
 
         // The run stops in level 1's first frames: its report is the progress carried over.
         const Json& report = run.report;
@@ -227,25 +235,43 @@ TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsPr
                      "10", "--report"});
     ASSERT_EQ(next.status, 0) << next.output;
     EXPECT_EQ(next.report.value("outcome", ""), "running");
+    ASSERT_EQ(next.report["levels"].size(), 1u) << next.report.dump();
+    EXPECT_EQ(next.report["levels"][0].value("outcome", ""), "running");
     for (const char* key : {"level", "money", "weapon", "castle"}) {
         EXPECT_EQ(next.report.value(key, -1), won.value(key, -2)) << key;
     }
 }
 
 // "LevelIndex" counts every level gone on from whatever it held, and the store follows the
-// levels one by one.
+// levels one by one. The report lists each level played as the demo's lines tell it, with its
+// length in real seconds, which slow motion only stretches, and no entry for the level the run
+// stopped in as it began.
 TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
     ScratchDir dir;
     const std::string prefs = dir.Path("prefs.sqlite3");
     const RunResult run =
         RunKeepdash({"--autoplay", "--levels", "2", "--seed", "2", "--prefs", prefs, "--set",
-                     "LevelIndex=40", "--trace", dir.Path("trace.jsonl")});
+                     "LevelIndex=40", "--trace", dir.Path("trace.jsonl"), "--report"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelLine> levels = LevelLines(run.output);
     ASSERT_EQ(levels.size(), 2u) << run.output;
     EXPECT_EQ(levels[0].level, 0);
     EXPECT_EQ(levels[1].level, 1);
     EXPECT_TRUE(levels[0].won && levels[1].won);
+
+    const Json& played = run.report["levels"];
+    ASSERT_EQ(played.size(), levels.size()) << run.report.dump();
+    double realTotal = 0.0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE("level entry " + std::to_string(i));
+        EXPECT_EQ(played[i].value("level", -1), levels[i].level);
+        EXPECT_EQ(played[i].value("outcome", ""), "won");
+        EXPECT_NEAR(played[i].value("scaledSeconds", 0.0), levels[i].seconds, 0.05);
+        EXPECT_GE(played[i].value("realSeconds", 0.0), played[i].value("scaledSeconds", 0.0));
+        EXPECT_EQ(played[i].value("money", -1), levels[i].money);
+        realTotal += played[i].value("realSeconds", 0.0);
+    }
+    EXPECT_LE(realTotal, run.report.value("realSeconds", 0.0));
 
     std::vector<long long> indexWrites;
     for (const Json& write : Events(ReadTrace(dir.Path("trace.jsonl")), "storeWrite")) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace kd::test {
@@ -34,12 +35,16 @@ ScratchDir::~ScratchDir() {
 }
 
 namespace {
-std::FILE* StartKeepdash(const std::vector<std::string>& args) {
-    std::string command = Quote(KEEPDASH_PROGRAM) + " --headless";
+std::string Command(const std::vector<std::string>& args) {
+    std::string command = Quote(KEEPDASH_PROGRAM);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    return popen(command.c_str(), "r");
+    return command;
+}
+
+std::FILE* StartKeepdash(const std::vector<std::string>& args) {
+    return popen((Command(args) + " --headless").c_str(), "r");
 }
 
 RunResult FinishKeepdash(std::FILE* pipe) {
@@ -68,6 +73,16 @@ RunResult FinishKeepdash(std::FILE* pipe) {
 
 RunResult RunKeepdash(const std::vector<std::string>& args) {
     return FinishKeepdash(StartKeepdash(args));
+}
+
+RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args) {
+    const ScratchDir dir;
+    const std::string errorsPath = dir.Path("stderr.txt");
+    RunResult result =
+        FinishKeepdash(popen((Command(args) + " 2>" + Quote(errorsPath)).c_str(), "r"));
+    std::ifstream in(errorsPath);
+    result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
 }
 
 std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs) {

@@ -28,10 +28,14 @@ struct RunResult {
     int status = -1;
     std::string output;  ///< standard output
     Json report;         ///< the last line of output parsed, when it is JSON
+    std::string errors;  ///< standard error, from RunKeepdashCapturingErrors only
 };
 
 /// Runs `keepdash --headless` with `args`; standard error goes to the test's log.
 RunResult RunKeepdash(const std::vector<std::string>& args);
+
+/// Runs `keepdash` with exactly `args` (no --headless added), keeping its standard error too.
+RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args);
 
 /// Runs one `keepdash --headless` per entry of `runs` at the same time; results in that order.
 std::vector<RunResult> RunKeepdashTogether(const std::vector<std::vector<std::string>>& runs);

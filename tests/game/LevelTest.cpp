@@ -173,7 +173,8 @@ TEST_F(LevelTest, AQuitBeforeTheFirstFrameSavesNothing) {
     w.UseScene(Level);
     w.world.Quit();
     EXPECT_EQ(Stored(w.prefs), stored);
-    EXPECT_TRUE(w.Logged("nothing saved"));
+    // Silently: a run of one frame ends this way, and there is nothing to warn of.
+    EXPECT_FALSE(w.Logged("saved"));
 }
 
 // Stored counters are outside input too: at the top of their range they stay there instead of

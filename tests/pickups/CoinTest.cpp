@@ -239,7 +239,7 @@ TEST_P(CoinReuse, HandedOutAgainItStartsFresh) {
     ASSERT_EQ(&w.DropCoin(kDropAt), &coin);
     const RigidBody& body = *coin.GetComponent<RigidBody>();
     EXPECT_FALSE(body.IsKinematic());
-    EXPECT_EQ(body.Velocity(), Vec3{0.0f});
+    EXPECT_EQ(body.Velocity(), (Vec3{0.0f, 12.0f, 0.0f})) << "at rest, then the hop alone";
     EXPECT_FALSE(manager._onGround);
     EXPECT_FALSE(manager.toVacuum);
     EXPECT_FALSE(coin.GetComponent<Collider>()->IsEnabled());

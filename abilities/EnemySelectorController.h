@@ -1,0 +1,74 @@
+#pragma once
+// The enemy selector: with its own trigger volume it keeps the list of enemies within reach, and
+// its combo dashes the hero to three of them in turn, 0.15 s apart, the last one to come within
+// reach first. Its operation is the scene's to invoke ("EnemySelectorController.ComboAttack");
+// the strikes themselves are the hero's contacts. The selector's own object never moves.
+//
+// The lists hold live enemies only, each once: an enemy that dies (its volume goes off), goes
+// back to its pool or comes out of it in a new life leaves them at the next frame, and one that
+// is listed already is not listed again.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace kd {
+
+class EnemySelectorController final : public Behaviour {
+    KD_COMPONENT(EnemySelectorController)
+
+public:
+    /// The most recently made selector.
+    static inline Ref<EnemySelectorController> instance;
+
+    /// Appends `enemy` to `Enemies` unless it is listed already in this life.
+    void AddEnemies(SceneObject& enemy);
+    /// Removes `obj` from `Enemies`, if it is listed.
+    void RemoveFromList(const SceneObject& obj);
+    /// With four enemies or more listed, moves the last three to `CurrentEnemies` (the last
+    /// one first) and dashes the hero to each in turn; with fewer, does nothing.
+    void ComboAttack();
+
+    void OnCreate() override;
+    /// Takes the hero.
+    void OnFirstFrame() override;
+    /// Keeps the trail at the hero and drops the enemies that are no longer live and whole.
+    void OnFrame() override;
+    /// "Enemy0", "Enemy1", "Enemy2" are listed.
+    void OnTriggerEnter(Collider& other) override;
+    /// Those leaving are dropped from both lists.
+    void OnTriggerLeave(Collider& other) override;
+
+    void VisitFields(FieldVisitor& v) override;
+
+    /// A trail kept at the hero and shown while the combo runs.
+    ObjectRef _heroTrailPart;
+    /// The enemies within reach, in the order they came.
+    std::vector<ObjectRef> Enemies;
+    /// The enemies picked for the running combo, in striking order.
+    std::vector<ObjectRef> CurrentEnemies;
+    /// The hero's object.
+    ObjectRef player;
+
+private:
+    // An entry with the life of its enemy when it was listed.
+    struct Listed {
+        std::vector<ObjectRef>* list;
+        std::vector<std::uint32_t>* lives;
+    };
+    Listed EnemiesList() { return {&Enemies, &_enemyLives}; }
+    Listed PickedList() { return {&CurrentEnemies, &_pickedLives}; }
+    static void Append(Listed listed, const SceneObject& enemy);
+    static void RemoveFirst(Listed listed, const SceneObject& enemy);
+    static void DropGone(Listed listed);
+    Routine ComboAttacking();
+
+    std::vector<std::uint32_t> _enemyLives;
+    std::vector<std::uint32_t> _pickedLives;
+};
+
+/// Registers "EnemySelectorController.ComboAttack".
+void RegisterSelectorOperations();
+
+}  // namespace kd

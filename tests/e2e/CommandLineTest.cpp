@@ -1,0 +1,54 @@
+// What the program says about its command line: a mistake gets one line and a pointer to
+// --help, a --set the game never reads gets a warning, a short run gets no noise.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/KeepdashRun.h"
+
+namespace kd::test {
+namespace {
+
+struct LineCase {
+    const char* what;
+    std::vector<std::string> args;  // after --prefs
+    int status;
+    std::string errors;  // standard error, exactly
+};
+
+TEST(CommandLine, MistakesGetOneLineAndShortRunsNoNoise) {
+    const std::string help = "Try 'keepdash --help' for the list of options.\n";
+    const LineCase cases[] = {
+        {"an unknown option", {"--bogus"}, 2, "keepdash: unknown option --bogus\n" + help},
+        {"a bad value",
+         {"--size", "tall"},
+         2,
+         "keepdash: --size wants WIDTHxHEIGHT, such as 540x1170\n" + help},
+        {"a misspelt key",
+         {"--headless", "--frames", "1", "--set", "levelValue=1", "--set", "money=5"},
+         0,
+         "keepdash: warning: --set levelValue: the game reads no such key (did you mean "
+         "'LevelValue'?)\n0\n"},
+        {"a key nothing resembles",
+         {"--headless", "--frames", "1", "--set", "Volume=3"},
+         0,
+         "keepdash: warning: --set Volume: the game reads no such key\n0\n"},
+        // The main scene is made at the end of the first frame: a quit then has no progress of
+        // its own to save, and says nothing about it.
+        {"one frame", {"--headless", "--frames", "1"}, 0, "0\n"},
+    };
+    for (const LineCase& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args{"--prefs", dir.Path("prefs.sqlite3")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult run = RunKeepdashCapturingErrors(args);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.errors, c.errors) << c.what;
+        EXPECT_EQ(run.output, "") << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace kd::test
