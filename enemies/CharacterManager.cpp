@@ -90,18 +90,15 @@ void CharacterManager::Record(SceneObject& part, SceneObject* bodyPart) {
     }
 }
 
-void CharacterManager::OnActivate() {
-    if (!freeze) {
-        Rearm();
-    }
-}
-
 void CharacterManager::OnDeactivate() {
     RagdollCount* count = RagdollCount::Of(GetWorld());
     if (counted_ && count != nullptr) {
         --count->down;
     }
     counted_ = false;
+    if (!freeze) {
+        Rearm();
+    }
 }
 
 void CharacterManager::Rearm() {

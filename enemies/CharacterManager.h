@@ -41,11 +41,10 @@ class CharacterManager final : public Behaviour {
 public:
     /// Records the ragdoll as it stands, the first time the character is live.
     void OnCreate() override;
-    /// A character that fell (a pooled enemy handed out again) stands again: body shown,
-    /// ragdoll hidden at its recorded pose with its root kinematic, `freeze` set. Comes before
-    /// the character's other behaviours, so that their activation finds the body shown.
-    void OnActivate() override;
-    /// A fallen character leaving the world no longer counts against `ragdollLimit`.
+    /// A fallen character leaving the world (a pooled enemy given back) no longer counts
+    /// against `ragdollLimit` and stands again for its next life: body shown, ragdoll hidden at
+    /// its recorded pose with its root kinematic, `freeze` set. So every behaviour's activation
+    /// finds the body shown, whatever the order of the components.
     void OnDeactivate() override;
     /// Switches off every collider in `Bones`, in order.
     void OnFirstFrame() override;
