@@ -1,8 +1,13 @@
 #include "app/GameSetup.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
 #include "enemies/CharacterManager.h"
 #include "game/GameRegistry.h"
 #include "game/SaveScript.h"
+#include "game/SceneLoadManager.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/anim/AnimationSystem.h"
@@ -49,6 +54,49 @@ void RegisterAllTypes(ComponentRegistry& registry) {
 
 namespace {
 
+// The scene that the boot scene's loader asks for.
+constexpr std::string_view kMainScene = "Main Scene";
+
+bool HoldsLiveLoader(const SceneObject& object) {
+    if (!object.ActiveSelf()) {
+        return false;
+    }
+    if (object.GetComponent<SceneLoadManager>() != nullptr) {
+        return true;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        if (HoldsLiveLoader(object.Child(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A boot scene that loads nothing would show an empty screen for ever. (A first scene that is the
+// main scene itself needs no loader.)
+void CheckBootScene(int index, const std::string& file,
+                    const std::vector<std::unique_ptr<SceneObject>>& objects, DataErrors& errors) {
+    if (index != 0 || std::filesystem::path(file).stem() == kMainScene) {
+        return;
+    }
+    const bool loads = std::any_of(objects.begin(), objects.end(),
+                                   [](const auto& o) { return HoldsLiveLoader(*o); });
+    if (!loads) {
+        errors.Add(file, "/objects",
+                   "the boot scene (the first of game.json's scenes) loads nothing: it needs an "
+                   "active object with a SceneLoadManager");
+    }
+}
+
+bool HasScene(const GameData& data, std::string_view name) {
+    for (int i = 0; i < data.SceneCount(); ++i) {
+        if (data.SceneName(i) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The loader's view of the animation library: which sets exist and which triggers they take.
 class LibraryNames final : public AnimationNames {
 public:
@@ -89,9 +137,15 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
                    error.starts_with(prefix) ? error.substr(prefix.size()) : error);
     }
     DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
-    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors);
+    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckBootScene);
     errors.Append(dataErrors);
     if (setup->data_ == nullptr || !animationsRead) {
+        return nullptr;
+    }
+    if (!HasScene(*setup->data_, kMainScene)) {
+        errors.Add("game.json", "/scenes",
+                   "no scene named '" + std::string(kMainScene) +
+                       "' (a file scenes/Main Scene.json), which the boot scene loads");
         return nullptr;
     }
     return setup;

@@ -82,6 +82,17 @@ public:
         Expect(!list.empty(), name, "must have at least one entry");
     }
 
+    /// Every entry of a list of numbers lies from `lowest` to `highest`.
+    template <class A, class T>
+    void AllWithin(std::string_view name, const A& list, T lowest, T highest) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] < lowest || list[i] > highest) {
+                Fail(Entry(name, i), "is " + std::to_string(list[i]) + "; it must be from " +
+                                         std::to_string(lowest) + " to " + std::to_string(highest));
+            }
+        }
+    }
+
     /// The reference names something.
     void Set(std::string_view name, const ObjectRef& ref) {
         Expect(bool(ref), name, "must be set");
