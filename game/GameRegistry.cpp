@@ -23,6 +23,7 @@
 #include "enemies/RagdollLimbsController.h"
 #include "environment/ObstacleController.h"
 #include "game/GameManager.h"
+#include "game/GoalGuideController.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
 #include "game/UtilScript.h"
@@ -39,6 +40,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.RegisterData<SaveScript>();
     registry.Register<SceneLoadManager>();
     registry.Register<GameManager>();
+    registry.Register<GoalGuideController>();
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();

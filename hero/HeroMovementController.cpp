@@ -168,6 +168,7 @@ void HeroMovementController::Movement() {
         force = glm::normalize(force) * kMaxDragForce;
     }
     rb->AddForce(force * speed * _currentWeaponPower);
+    ++_throws;
 }
 
 // The model faces the way the hero will be thrown: along the drag in normal control, against
