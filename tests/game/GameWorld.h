@@ -150,6 +150,12 @@ struct Drop {
     int type = -1;
     SceneObject* reward = nullptr;
 };
+/// A row of a drop table: a roll and what it drops.
+struct DropCase {
+    const char* name;
+    int roll;
+    int rewardType;  // 0: a coin
+};
 /// Starts `enemy`'s death with `roll` as its drop roll and tells what it dropped.
 Drop DropOfDeath(GameWorld& w, MarchingEnemy& enemy, int roll);
 

@@ -82,12 +82,6 @@ TEST_F(SoldierTest, TurnedAwayByCodeFacesTheAxisAgainAtItsNextFrame) {
     ExpectNear(root.Forward(), {-1.0f, 0.0f, 0.0f});
 }
 
-struct DropCase {
-    const char* name;
-    int roll;
-    int rewardType;  // 0: a coin
-};
-
 class DropTest : public SoldierTest, public ::testing::WithParamInterface<DropCase> {};
 
 // A fallen soldier drops exactly one thing, chosen by a roll of 0 to 100; a reward hops up and

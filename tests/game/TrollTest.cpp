@@ -184,12 +184,6 @@ TEST_F(TrollTest, AHitWhileAttackingFlinchesWithoutWalkingOn) {
     EXPECT_FALSE(attacking._animator->IsTriggerSet("Walk"));
 }
 
-struct DropCase {
-    const char* name;
-    int roll;
-    int rewardType;  // 0: a coin
-};
-
 class TrollDropTest : public TrollTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(TrollDropTest, DropsByTheTrollsOwnTable) {
