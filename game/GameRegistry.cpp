@@ -23,8 +23,10 @@
 #include "enemies/RagdollLimbsController.h"
 #include "environment/ObstacleController.h"
 #include "game/GameManager.h"
+#include "game/PauseController.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
+#include "game/SoundSwitchController.h"
 #include "game/UtilScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
@@ -66,6 +68,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<RefController>();
     registry.Register<EnemySelectorController>();
     registry.Register<ObstacleController>();
+    registry.Register<PauseController>();
+    registry.Register<SoundSwitchController>();
 }
 
 void RegisterGameOperations() {
@@ -76,6 +80,8 @@ void RegisterGameOperations() {
     RegisterSelectorOperations();
     RegisterCharacterOperations();
     UtilScript::RegisterOperations();
+    RegisterPauseOperations();
+    RegisterSoundSwitchOperations();
 }
 
 }  // namespace kd
