@@ -33,6 +33,13 @@ bool ParseDouble(std::string_view text, double& out) {
     }
 }
 
+// Frames shorter than this would make a run of a few seconds last for ages (and one of 1e-300 s
+// never end); longer ones are cut to a third of a second of game time anyway.
+constexpr double kShortestFrame = 0.0001;
+constexpr double kLongestFrame = 1.0;
+// About eleven and a half days: enough for any soak run, and a finite end.
+constexpr double kLongestRun = 1e6;
+
 const std::vector<Option>& Table() {
     static const std::vector<Option> options{
         {"--help", "", "print this text and exit",
@@ -64,6 +71,11 @@ const std::vector<Option>& Table() {
         {"--prefs", "PATH",
          "preference store file (default: $KEEPDASH_PREFS, else the XDG data dir)",
          [](Options& o, std::string_view v) {
+             // An empty value is most often an unset variable in a script, never the player's
+             // own store.
+             if (v.empty()) {
+                 return std::string("--prefs wants the path of a store file, not an empty one");
+             }
              o.prefsPath = v;
              return std::string{};
          }},
@@ -85,8 +97,8 @@ const std::vector<Option>& Table() {
         {"--dt", "SECONDS", "fixed real frame time of a headless run (default 1/60)",
          [](Options& o, std::string_view v) {
              double dt = 0.0;
-             if (!ParseDouble(v, dt) || !(dt > 0.0)) {
-                 return std::string("--dt wants a positive number of seconds");
+             if (!ParseDouble(v, dt) || !(dt >= kShortestFrame && dt <= kLongestFrame)) {
+                 return std::string("--dt wants seconds from 0.0001 to 1");
              }
              o.frameTime = dt;
              return std::string{};
@@ -94,8 +106,8 @@ const std::vector<Option>& Table() {
         {"--seconds", "T", "stop after T seconds of real time (headless default: when won or lost)",
          [](Options& o, std::string_view v) {
              double t = 0.0;
-             if (!ParseDouble(v, t) || !(t >= 0.0)) {
-                 return std::string("--seconds wants a number of seconds");
+             if (!ParseDouble(v, t) || !(t >= 0.0 && t <= kLongestRun)) {
+                 return std::string("--seconds wants seconds from 0 to 1000000");
              }
              o.seconds = t;
              return std::string{};

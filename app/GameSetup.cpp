@@ -1,13 +1,19 @@
 #include "app/GameSetup.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
 #include "game/GameRegistry.h"
 #include "game/SaveScript.h"
+#include "game/SceneLoadManager.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Tone.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/graphics/BlobShadow.h"
@@ -48,25 +54,102 @@ void RegisterAllTypes(ComponentRegistry& registry) {
     RegisterGameComponents(registry);
 }
 
+namespace {
+
+// The scene that the boot scene's loader asks for.
+constexpr std::string_view kMainScene = "Main Scene";
+
+bool HoldsLiveLoader(const SceneObject& object) {
+    if (!object.ActiveSelf()) {
+        return false;
+    }
+    if (object.GetComponent<SceneLoadManager>() != nullptr) {
+        return true;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        if (HoldsLiveLoader(object.Child(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A boot scene that loads nothing would show an empty screen for ever. (A first scene that is the
+// main scene itself needs no loader.)
+void CheckBootScene(int index, const std::string& file,
+                    const std::vector<std::unique_ptr<SceneObject>>& objects, DataErrors& errors) {
+    if (index != 0 || std::filesystem::path(file).stem() == kMainScene) {
+        return;
+    }
+    const bool loads = std::any_of(objects.begin(), objects.end(),
+                                   [](const auto& o) { return HoldsLiveLoader(*o); });
+    if (!loads) {
+        errors.Add(file, "/objects",
+                   "the boot scene (the first of game.json's scenes) loads nothing: it needs an "
+                   "active object with a SceneLoadManager");
+    }
+}
+
+bool HasScene(const GameData& data, std::string_view name) {
+    for (int i = 0; i < data.SceneCount(); ++i) {
+        if (data.SceneName(i) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The loader's view of the animation library: which sets exist and which triggers they take.
+class LibraryNames final : public AnimationNames {
+public:
+    explicit LibraryNames(const AnimationLibrary& library) : library_(library) {}
+    bool HasSet(std::string_view set) const override { return library_.FindSet(set) != nullptr; }
+    bool HasTrigger(std::string_view set, std::string_view trigger) const override {
+        const AnimationSet* found = library_.FindSet(set);
+        return found != nullptr && found->TriggerIndex(trigger) != Transition::kNoTrigger;
+    }
+
+private:
+    const AnimationLibrary& library_;
+};
+
+}  // namespace
+
+GameSetup::GameSetup() = default;
+GameSetup::~GameSetup() = default;
+
+// The animations first: the scenes' bounds checks look up the sets they name. A bad animation
+// file does not keep the scenes from being checked, so that every problem is reported at once.
 std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataErrors& errors) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
-    setup->data_ = GameData::Open(setup->registry_, dataDir, errors);
-    if (setup->data_ == nullptr) {
-        return nullptr;
-    }
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
     std::string error;
-    if (!animations->LoadFile(animationFile, error)) {
+    const bool animationsRead = animations->LoadFile(animationFile, error);
+    if (animationsRead) {
+        setup->animations_ = std::move(animations);
+        setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
+        setup->registry_.SetAnimationNames(setup->animationNames_.get());
+    } else {
         // The library's message starts with the file; the error list adds it itself.
         const std::string prefix = animationFile + ": ";
         errors.Add(animationFile, "",
                    error.starts_with(prefix) ? error.substr(prefix.size()) : error);
+    }
+    DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
+    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckBootScene);
+    errors.Append(dataErrors);
+    if (setup->data_ == nullptr || !animationsRead) {
         return nullptr;
     }
-    setup->animations_ = std::move(animations);
+    if (!HasScene(*setup->data_, kMainScene)) {
+        errors.Add("game.json", "/scenes",
+                   "no scene named '" + std::string(kMainScene) +
+                       "' (a file scenes/Main Scene.json), which the boot scene loads");
+        return nullptr;
+    }
     return setup;
 }
 

@@ -14,6 +14,7 @@
 namespace kd {
 
 class AnimationLibrary;
+class AnimationNames;
 class PreferenceStore;
 class World;
 
@@ -32,11 +33,14 @@ public:
     /// The loaded data: scenes, templates, run-wide objects.
     GameData& Data() const { return *data_; }
 
+    ~GameSetup();
+
 private:
-    GameSetup() = default;
+    GameSetup();
 
     ComponentRegistry registry_;
     std::shared_ptr<AnimationLibrary> animations_;
+    std::unique_ptr<AnimationNames> animationNames_;
     std::unique_ptr<GameData> data_;
 };
 

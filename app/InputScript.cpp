@@ -1,9 +1,9 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/FileContents.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/UiSystem.h"
@@ -26,14 +26,19 @@ bool ReadPosition(const Json& value, Vec2& out) {
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!ReadFileContents(path, text, error)) {
+        error = path + ": " + error;
         return std::nullopt;
     }
-    const Json root = Json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("events") ||
-        !root["events"].is_array()) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = path + ": " + JsonSyntaxError(text, e.byte, e.what());
+        return std::nullopt;
+    }
+    if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         error = path + ": expected an object with an \"events\" list";
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "app/QuitSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace kd {
 
@@ -13,8 +14,14 @@ void OnSignal(int) {
 }  // namespace
 
 void InstallQuitSignals() {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the run as Ctrl-C does, with the quit
+    // save.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        std::signal(signal, OnSignal);
+    }
+    // A trace or log piped to a reader that has gone is a failed write, reported at the end,
+    // not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool QuitRequested() {

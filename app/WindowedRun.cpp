@@ -73,6 +73,12 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver) {
         return 1;
     }
     renderer->Overlay().visible = options.overlay;
+    // A lost display ends the process from inside the display system: the quit save runs first,
+    // as for a closed window.
+    window->OnDisplayLost([&world] {
+        LogLine("keepdash: the display connection was lost; saving and quitting");
+        world.Quit();
+    });
     world.SetScreenSize(window->DrawableSize());
 
     world.LoadScene(0);

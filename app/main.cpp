@@ -41,6 +41,22 @@ std::string DefaultDataDir() {
     return KEEPDASH_DATA_DIR;
 }
 
+// A trace or log that could not be written (a full disk, a device that refuses writes) fails the
+// run: whoever asked for it would otherwise take a cut-short file for the whole story.
+int WrittenOut(const kd::Options& options, int status) {
+    if (!kd::Trace::Close()) {
+        std::fprintf(stderr, "keepdash: the trace %s could not be written: %s\n",
+                     options.tracePath.c_str(), kd::Trace::Error().c_str());
+        status = status == 0 ? 1 : status;
+    }
+    if (const std::string error = kd::CloseLogFile(); !error.empty()) {
+        std::fprintf(stderr, "keepdash: the log %s could not be written: %s\n",
+                     options.logPath.c_str(), error.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    return status;
+}
+
 // Written all the same (the store is the player's), but a misspelt key would change nothing.
 void WarnOfUnreadKey(const std::string& key) {
     if (kd::IsGamePreferenceKey(key)) {
@@ -89,6 +105,11 @@ int main(int argc, char** argv) {
     kd::InstallQuitSignals();
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
+    if (!store.Problem().empty()) {
+        // Playing on would lose this run's progress without the player knowing.
+        std::fprintf(stderr, "keepdash: %s\n", store.Problem().c_str());
+        return 1;
+    }
     for (const auto& [key, value] : options.presets) {
         WarnOfUnreadKey(key);
         store.SetInt(key, value);
@@ -128,6 +149,5 @@ int main(int argc, char** argv) {
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
-    kd::Trace::Close();
-    return status;
+    return WrittenOut(options, status);
 }

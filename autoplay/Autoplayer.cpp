@@ -116,10 +116,12 @@ int RankOf(const Button& button) {
     return -1;
 }
 
-// A fallen enemy plays its death on screen.
-bool Fallen(const SceneObject& enemy) {
+// A fallen enemy plays its death on screen; a troll just hit flinches, and a hero thrown at it
+// then would pass through it.
+bool FallenOrFlinching(const SceneObject& enemy) {
     const Animator* animator = enemy.GetComponentInChildren<Animator>();
-    return animator != nullptr && animator->CurrentState() == "Death";
+    return animator != nullptr &&
+           (animator->CurrentState() == "Death" || animator->CurrentState() == "Damage");
 }
 
 Vec2 Ground(Vec3 p) {
@@ -365,7 +367,8 @@ float Autoplayer::EnemyWorth(const Sight& enemy) const {
     const bool inside = fieldSeen_ && glm::all(glm::greaterThan(enemy.at, fieldMin_)) &&
                         glm::all(glm::lessThan(enemy.at, fieldMax_));
     return rules_.enemyWorth + rules_.urgentWorth * urgency +
-           (enemy.kind == Kind::Archer && inside ? rules_.shooterWorth : 0.0f);
+           (enemy.kind == Kind::Archer && inside ? rules_.shooterWorth : 0.0f) +
+           (enemy.kind == Kind::Troll ? rules_.trollWorth : 0.0f);
 }
 
 void Autoplayer::See(const SceneObject& object) {
@@ -390,7 +393,7 @@ void Autoplayer::See(const SceneObject& object) {
         case Kind::Soldier:
         case Kind::Archer:
         case Kind::Troll:
-            if (!Fallen(object)) {
+            if (!FallenOrFlinching(object)) {
                 sights_.push_back({Ground(position), kind, 0.0f});
             }
             return;

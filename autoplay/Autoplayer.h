@@ -15,7 +15,9 @@
 //    the combo when enemies stand on the ring around the castle that its dash sweeps.
 // 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
-//    are to the castle, more again for archers shooting from inside the fence), coins and
+//    are to the castle, more again for archers shooting from inside the fence and for trolls,
+//    which take several hits: a troll is thrown at again and again until it falls, though not
+//    while it flinches from the last hit, when the hero would pass through it), coins and
 //    rewards lying on the ground, the mask above all. The path ends at the fence or the castle.
 // 3. The throw's length per pixel of drag is learnt from the throws made so far, so a stronger
 //    sword, a heavier hero or another screen is taken in stride.
@@ -55,6 +57,8 @@ public:
         float urgentWorth = 3.0f;          ///< extra for an enemy at the castle's gate
         float urgentDistance = 8.0f;       ///< distance from the gate over which the extra fades
         float shooterWorth = 2.0f;         ///< extra for an archer inside the fence
+        float trollWorth = 2.0f;           ///< extra for a troll: every one of its several hits
+                                           ///< grows the ring, and at the castle it strikes on
         float coinWorth = 1.0f;            ///< a coin on the ground
         float rewardWorth = 0.5f;          ///< a reward on the ground
         float maskWorth = 100.0f;          ///< the mask: it wins the level

@@ -2,6 +2,7 @@
 
 #include "enemies/RagdollLimbsController.h"
 #include "platform/SceneObject.h"
+#include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Joint.h"
 
@@ -21,6 +22,7 @@ void CopyMotion::OnFirstFrame() {
     if (limb == nullptr) {
         return;
     }
+    Animator::PoseAbove(*limb);  // headless, the animated limb is posed when read
     targetInitialRotation = limb->LocalRotation();
     Object().SetLocalRotation(
         RagdollLimbsController::TargetRotation(limb->LocalRotation(), targetInitialRotation));

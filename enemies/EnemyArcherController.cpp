@@ -33,6 +33,9 @@ void EnemyArcherController::VisitFields(FieldVisitor& v) {
 void EnemyArcherController::CheckBounds(BoundsCheck& check) const {
     MarchingEnemy::CheckBounds(check);
     check.Set("_arrow", _arrow);
+    if (const Animator* animator = _animator.Get()) {
+        check.AnimationSet("_animator", animator->animationSet, {"Fire"});
+    }
 }
 
 void EnemyArcherController::OnActivate() {

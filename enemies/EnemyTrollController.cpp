@@ -48,8 +48,8 @@ void EnemyTrollController::CheckBounds(BoundsCheck& check) const {
     MarchingEnemy::CheckBounds(check);
     check.Set("sword", sword);
     check.Set("crown", crown);
-    check.Expect(!_liveAnimator.empty(), "_liveAnimator", "must name an animation set");
-    check.Expect(!_deathAnimator.empty(), "_deathAnimator", "must name an animation set");
+    check.AnimationSet("_liveAnimator", _liveAnimator, {"Walk", "Attack", "Damage"});
+    check.AnimationSet("_deathAnimator", _deathAnimator, {});
     check.Set("_healtCanvas", _healtCanvas);
     check.Set("_healtBar", _healtBar);
 }

@@ -42,6 +42,12 @@ void MarchingEnemy::CheckBounds(BoundsCheck& check) const {
     check.Set("_deathMat", _deathMat);
     check.Set("_bodyMesh", _bodyMesh);
     check.Set("_animator", _animator);
+    if (const Animator* animator = _animator.Get()) {
+        check.AnimationSet("_animator", animator->animationSet, {kind_->march});
+        if (kind_->fall != nullptr) {
+            check.AnimationSet("_animator", animator->animationSet, {kind_->fall});
+        }
+    }
     check.Set("_body", _body);
     check.Set("_blood", _blood);
     check.Set("_rewardPrefab", _rewardPrefab);

@@ -2,6 +2,7 @@
 
 #include "enemies/CharacterManager.h"
 #include "platform/SceneObject.h"
+#include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Joint.h"
 
@@ -40,6 +41,7 @@ void RagdollLimbsController::OnFirstFrame() {
         _configurableJoint = Ref<Joint>(Object().GetComponent<Joint>());
     }
     if (const SceneObject* target = _targetLimbs.Get()) {
+        Animator::PoseAbove(*target);  // headless, the animated limb is posed when read
         _targetRot = target->LocalRotation();
     }
 }
@@ -51,6 +53,7 @@ bool RagdollLimbsController::CharacterStands() const {
 
 void RagdollLimbsController::FollowSpine() {
     if (const SceneObject* target = _targetLimbs.Get()) {
+        Animator::PoseAbove(*target);
         Object().SetPosition(target->Position());
     }
 }
@@ -68,6 +71,7 @@ void RagdollLimbsController::OnPhysicsStep() {
     Joint* joint = _configurableJoint.Get();
     const SceneObject* target = _targetLimbs.Get();
     if (joint != nullptr && target != nullptr) {
+        Animator::PoseAbove(*target);
         joint->SetTargetRotation(TargetRotation(target->LocalRotation(), _targetRot));
     }
 }

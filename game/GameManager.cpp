@@ -29,6 +29,8 @@ constexpr float kMaskLift = 400.0f;
 constexpr float kMaskSideways = 150.0f;
 constexpr float kSlowedTimeScale = 0.1f;
 constexpr float kCoinRefHeight = 17.0f;
+// Far above any price of the game, far below where sums of money and prices stop fitting in int.
+constexpr int kHighestPrice = 1'000'000'000;
 
 // A label's text from a prefix and a number, built without the heap.
 // Nine labels at every frame: to_chars, not snprintf, which parsed its format each time.
@@ -50,6 +52,15 @@ int ClampStoredIndex(int value, std::size_t count, const char* what) {
                 " is outside 0.." + std::to_string(last) + "; using " + std::to_string(clamped));
     }
     return clamped;
+}
+
+// Money is never below 0 in play: a negative stored amount was made outside the game.
+int ClampStoredMoney(int value) {
+    if (value >= 0) {
+        return value;
+    }
+    LogLine("keepdash: stored money " + std::to_string(value) + " is below 0; using 0");
+    return 0;
 }
 
 // A stored price index may be in range yet ahead of the stored level, so that the purchases
@@ -80,6 +91,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
     v("_castle", _castle);
     v("coinRef", coinRef);
     v("_loseGameTab", _loseGameTab);
+    v("_saveFailed", _saveFailed);
     v("PricesW", PricesW);
     v("PricesC", PricesC);
     v("upWButton", upWButton);
@@ -108,6 +120,9 @@ void GameManager::CheckBounds(BoundsCheck& check) const {
     check.AtLeastAsLong("Masks", Masks, "LevelPrefs", LevelPrefs, 1);
     check.NotEmpty("PricesW", PricesW);
     check.NotEmpty("PricesC", PricesC);
+    // Paying negates a price and the built-in player adds to one: neither may leave 32 bits.
+    check.AllWithin("PricesW", PricesW, 0, kHighestPrice);
+    check.AllWithin("PricesC", PricesC, 0, kHighestPrice);
     check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
 }
 
@@ -153,8 +168,8 @@ void GameManager::Load() {
     _pricesCValue = ClampStoredIndex(record._pricesCValue, PricesC.size(), "castle price index");
     _currentPricesW = PricesW[_pricesWValue];
     _currentPricesC = PricesC[_pricesCValue];
-    money = record.money;
-    currentMoney = record.money;
+    money = ClampStoredMoney(record.money);
+    currentMoney = money;
     _loaded = true;
 }
 
@@ -187,11 +202,12 @@ bool GameManager::Raise(bool& flag, std::string_view name) {
     return true;
 }
 
-void GameManager::Save() {
+bool GameManager::Save() {
     if (!_loaded) {
-        return;  // the store still holds the progress this scene would have loaded
+        return true;  // the store still holds the progress this scene would have loaded
     }
     SaveScript& record = *SaveGame;
+    const SaveScript::Values before = record.Current();
     record._pricesCValue = _pricesCValue;
     record._pricesWValue = _pricesWValue;
     record.money = SaturatingAdd(money, _promisedMoney);
@@ -201,7 +217,12 @@ void GameManager::Save() {
     if (CastleManager* castle = _castle.Get()) {
         castle->SaveGame->_partValue = castle->_partValue;
     }
-    record.Save();
+    if (!record.Save()) {
+        // The record is what every scene starts from: it must stay what the store holds.
+        record.Restore(before);
+        return false;
+    }
+    return true;
 }
 
 void GameManager::OnQuit() {
@@ -214,15 +235,22 @@ void GameManager::OnApplicationBackground() {
 
 void GameManager::NextGame() {
     PreferenceStore& prefs = *GetWorld()->Preferences();
-    {
-        // Progress and level move on together or not at all: a kill midway leaves the old
-        // progress, never a mix that could pay twice or lose a purchase.
-        PreferenceGroup group(prefs);
-        Save();
-        prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
-        const int level = LevelValue();
-        const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
-        prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
+    SaveScript& record = *SaveGame;
+    const SaveScript::Values before = record.Current();
+    // Progress and level move on together or not at all: a kill midway leaves the old progress,
+    // never a mix that could pay twice or lose a purchase.
+    PreferenceGroup group(prefs);
+    Save();
+    prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
+    const int level = LevelValue();
+    const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
+    prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
+    if (!group.Commit()) {
+        // Reloading now would start the next scene from progress the store does not hold.
+        record.Restore(before);
+        LogLine("keepdash: the progress could not be saved; the next level waits for another try");
+        SetActive(_saveFailed, true);
+        return;
     }
     SetActive(_tapNext, false);
     RestartGame();

@@ -30,11 +30,13 @@ public:
     /// Reloads the active scene by its index; saves nothing.
     void RestartGame();
     /// Saves, advances "LevelIndex" and "LevelValue" (wrapping after the last level) in one
-    /// group of store writes, then reloads.
+    /// group of store writes, then reloads. When the group does not commit, the record is as
+    /// before, the win screen stays and `_saveFailed` says so; going on again tries again.
     void NextGame();
-    /// Copies the progress into the record and writes the store. Writes nothing before Load has
+    /// Copies the progress into the record and writes the store; false, with the record put
+    /// back as it was, when the writes did not reach the store. Writes nothing before Load has
     /// run in this scene, so a quit during the first frame cannot overwrite stored progress.
-    void Save();
+    bool Save();
     /// True once Load has run in this scene: the progress held is the stored one.
     bool ProgressLoaded() const { return _loaded; }
     /// Drops the next level's mask near the castle, once per scene.
@@ -94,6 +96,7 @@ public:
     bool Win = false;
     bool Lost = false;
     ObjectRef _loseGameTab;
+    ObjectRef _saveFailed;  ///< shown on the win screen when going on could not be saved
 
     // Shop.
     std::vector<int> PricesW;

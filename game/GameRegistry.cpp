@@ -23,6 +23,7 @@
 #include "enemies/RagdollLimbsController.h"
 #include "environment/ObstacleController.h"
 #include "game/GameManager.h"
+#include "game/GoalGuideController.h"
 #include "game/PauseController.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.RegisterData<SaveScript>();
     registry.Register<SceneLoadManager>();
     registry.Register<GameManager>();
+    registry.Register<GoalGuideController>();
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();

@@ -6,9 +6,9 @@ namespace kd {
 
 // The castle level is stored without its field's leading underscore; the price indices keep
 // theirs. Stored files rely on these keys.
-void SaveScript::Save() {
+bool SaveScript::Save() {
     if (store_ == nullptr) {
-        return;
+        return true;
     }
     PreferenceGroup group(*store_);
     store_->SetInt("weaponValue", weaponValue);
@@ -16,6 +16,15 @@ void SaveScript::Save() {
     store_->SetInt("_pricesCValue", _pricesCValue);
     store_->SetInt("money", money);
     store_->SetInt("partValue", _partValue);
+    return group.Commit();
+}
+
+void SaveScript::Restore(const Values& values) {
+    weaponValue = values.weaponValue;
+    _pricesWValue = values._pricesWValue;
+    _pricesCValue = values._pricesCValue;
+    money = values.money;
+    _partValue = values._partValue;
 }
 
 void SaveScript::Load() {

@@ -19,9 +19,22 @@ public:
     /// and loads it once when the run begins, before the first scene's objects are made.
     void Bind(PreferenceStore& store) { store_ = &store; }
 
-    /// Writes the five fields under their keys in one group: all reach the file or none.
-    /// Without a bound store nothing is written.
-    void Save();
+    /// The five fields, to put back when a save does not commit.
+    struct Values {
+        std::int32_t weaponValue, _pricesWValue, _pricesCValue, money, _partValue;
+        bool operator==(const Values&) const = default;
+    };
+
+    /// Writes the five fields under their keys in one group: all reach the file or none. False
+    /// when they did not (within an outer group: when a write of it has failed so far). Without
+    /// a bound store nothing is written, and that is no failure.
+    bool Save();
+    /// The fields as they are now.
+    Values Current() const {
+        return {weaponValue, _pricesWValue, _pricesCValue, money, _partValue};
+    }
+    /// Puts the fields back as `values` holds them.
+    void Restore(const Values& values);
     /// Reads the five keys into the fields; a missing key gives 0.
     void Load();
 

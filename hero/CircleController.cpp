@@ -15,16 +15,11 @@ namespace kd {
 namespace {
 constexpr float kChangeSeconds = 0.2f;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-// True in the frame in which scaled time passes a whole second.
-bool WholeSecondPassed(const World& world) {
-    const double now = world.Time();
-    return std::floor(now) != std::floor(now - world.DeltaTime());
-}
 }  // namespace
 
 void CircleController::OnFirstFrame() {
     _scaleLimit = Object().LocalScale();
+    _tracedSecond = std::floor(GetWorld()->Time());
     instance = this;
 }
 
@@ -39,7 +34,11 @@ void CircleController::OnFrame() {
     scale.x -= shrink;
     scale.z -= shrink;
     Object().SetLocalScale(scale);
-    if (Trace::Enabled() && WholeSecondPassed(*GetWorld())) {
+    // Counted against the last traced second, not the frame's time step: the clock adds the
+    // step in double, the step itself is a float, and the two can disagree at a whole second.
+    const double second = std::floor(GetWorld()->Time());
+    if (second > _tracedSecond) {
+        _tracedSecond = second;
         TraceEvent("circle").Field("x", scale.x);
     }
 }

@@ -42,6 +42,7 @@ private:
     Routine ColorChanging(Color color);
 
     Vec3 _scaleLimit{0.0f};
+    double _tracedSecond = 0.0;  // the last whole second of scaled time the trace has a line for
     Vec3 _upsScale{0.0f};
 };
 

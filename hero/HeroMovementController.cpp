@@ -171,6 +171,7 @@ void HeroMovementController::Movement() {
         force = glm::normalize(force) * kMaxDragForce;
     }
     rb->AddForce(force * speed * _currentWeaponPower);
+    ++_throws;
     TraceEvent("throw").Field("force", force * speed * _currentWeaponPower);
     SoundSystem::Play(*GetWorld(), sounds::kThrow);
 }

@@ -49,6 +49,8 @@ public:
     void ReverseControlOff();
     /// Ignores releases for 0.2 s, so a release on a button does not throw the hero.
     void ClickButton();
+    /// Throws made in this scene (the HUD's first hint goes with the first).
+    int Throws() const { return _throws; }
 
     // ---- combat ------------------------------------------------------------------------
 
@@ -171,6 +173,7 @@ private:
     RoutineId _comboAttacking = 0;
     Ref<Collider> _comboVolume;
     std::vector<ObjectRef> _hitThisStep;  // enemies hit since the last physics step began
+    int _throws = 0;
 };
 
 /// Registers "HeroMovementController.UpgradeWeapon" and "HeroMovementController.ClickButton".

@@ -1,12 +1,16 @@
 #include "platform/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace kd {
 namespace {
 
 struct LogState {
     std::FILE* file = nullptr;
+    std::string fileError;  // the first failed write to the file
     std::function<void(std::string_view)> sink;
     bool toStderr = true;
 };
@@ -16,10 +20,11 @@ LogState& State() {
     return state;
 }
 
-void WriteLine(std::FILE* out, std::string_view line) {
+// False when the line did not reach the file.
+bool WriteLine(std::FILE* out, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    std::fflush(out);
+    return std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 
 }  // namespace
@@ -29,8 +34,8 @@ void LogLine(std::string_view line) {
     if (state.toStderr) {
         WriteLine(stderr, line);
     }
-    if (state.file != nullptr) {
-        WriteLine(state.file, line);
+    if (state.file != nullptr && !WriteLine(state.file, line) && state.fileError.empty()) {
+        state.fileError = std::strerror(errno);
     }
     if (state.sink) {
         state.sink(line);
@@ -47,11 +52,15 @@ bool OpenLogFile(const std::string& path) {
     return true;
 }
 
-void CloseLogFile() {
-    if (State().file != nullptr) {
-        std::fclose(State().file);
-        State().file = nullptr;
+std::string CloseLogFile() {
+    LogState& state = State();
+    if (state.file != nullptr) {
+        if (std::fclose(state.file) != 0 && state.fileError.empty()) {
+            state.fileError = std::strerror(errno);
+        }
+        state.file = nullptr;
     }
+    return std::exchange(state.fileError, {});
 }
 
 void SetLogSink(std::function<void(std::string_view)> sink) {

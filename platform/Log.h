@@ -11,8 +11,8 @@ namespace kd {
 void LogLine(std::string_view line);
 /// Also appends every later line to `path`; false (and a line on stderr) when it cannot be opened.
 bool OpenLogFile(const std::string& path);
-/// Closes the log file, if any.
-void CloseLogFile();
+/// Closes the log file, if any; why its lines could not all be written, or "" when they were.
+std::string CloseLogFile();
 /// Receives every later line as well (null removes it). For tests and tools.
 void SetLogSink(std::function<void(std::string_view)> sink);
 /// Stops or restarts the copy to standard error (tests keep their output quiet).

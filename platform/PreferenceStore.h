@@ -2,11 +2,15 @@
 // The preference store: string keys to signed 32-bit integers, kept in one SQLite file.
 //
 // Every write reaches the file durably before SetInt returns (it survives a crash or a power cut);
-// a group makes several writes reach it all together or not at all. A file that cannot be read as
-// a store (not a database, corrupt pages, another program's database, a folder in its place) is
-// reported on the log, moved aside beside it as "<path>.damaged-<local time>" (kept as evidence,
-// never deleted) and replaced by an empty store. Nothing here throws or stops the game: a failure
-// is a log line and, for a read, the value 0. Game thread only.
+// a group makes several writes reach it all together or not at all. Only a file that is one of
+// this game's stores is ever opened for writing. Such a store when damaged (corrupt or missing
+// pages) is reported on the log, moved aside beside it as "<path>.damaged-<local time>" (kept as
+// evidence, never deleted) and replaced by an empty store. Anything else at the path (a folder, a
+// FIFO, a device, a text file, another program's database) is refused and left untouched: the
+// store then keeps this run's values in memory and Problem() says why. A store that can be read
+// but not written is read into memory: its values are used, this run's changes are not kept.
+// Creating a new store is safe against another process creating it at the same moment. Nothing
+// here throws: a failure is a log line and, for a read, the value 0. Game thread only.
 
 #include <cstdint>
 #include <memory>
@@ -17,17 +21,19 @@ namespace kd {
 
 class PreferenceStore {
 public:
-    /// Opens or creates the store at `path` (its folder is made if missing); a damaged file is
-    /// moved aside as above. When the path cannot be used at all (no folder can be made, the
-    /// damaged file cannot be moved) it says so on the log and keeps this run's values in memory.
-    /// An empty path gives a store kept in memory only.
+    /// Opens or creates the store at `path` (its folder is made if missing); a damaged store is
+    /// moved aside as above. When the path cannot be used (refused, no folder can be made, the
+    /// damaged store cannot be moved) it says so on the log and in Problem() and keeps this run's
+    /// values in memory. An empty path gives a store kept in memory only, without a problem.
     explicit PreferenceStore(std::string path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     /// The value under `key`, including writes of this store's open group; 0 when the key was never
-    /// written (or cannot be read, which is logged).
+    /// written (or cannot be read, which is logged). A stored value that is not a 32-bit whole
+    /// number (made by hand: text, NULL, a fraction, 64 bits) is logged and read as the nearest
+    /// one, or 0.
     std::int32_t GetInt(std::string_view key) const;
     /// Writes `value` under `key`; durable on return, or at the end of the open group. A failed
     /// write is logged and fails its whole group.
@@ -39,15 +45,22 @@ public:
     /// sees them before. Groups nest; only the outermost one commits.
     void BeginGroup();
     /// Commits the group's writes in one transaction; when any of them failed, or the process dies
-    /// first, none is kept. An EndGroup without a BeginGroup is logged and ignored; a group still
-    /// open when the store is destroyed is discarded.
-    void EndGroup();
+    /// first, none is kept. True when the outermost group committed, or, for an inner group, when
+    /// none of its writes failed so far. An EndGroup without a BeginGroup is logged, ignored and
+    /// false; a group still open when the store is destroyed is discarded.
+    bool EndGroup();
 
     /// The path given at construction ("" for a store kept in memory).
     const std::string& Path() const { return path_; }
     /// Where a damaged file was moved at open, or "" when the file was sound or new. Its companion
     /// files (-wal, -shm, -journal) are moved with it under the same name.
     const std::string& QuarantinedPath() const { return quarantined_; }
+    /// Why the file at Path() is not in use, "" when it is: this run's values are then kept in
+    /// memory only. The program refuses to run on such a store.
+    const std::string& Problem() const { return problem_; }
+    /// True when the file could be read but not written: its values were read into memory and
+    /// this run's changes are not kept.
+    bool ReadOnly() const { return readOnly_; }
 
     /// The default location: $KEEPDASH_PREFS if set, else $XDG_DATA_HOME/keepdash/prefs.sqlite3
     /// (when absolute, as XDG asks), else $HOME/.local/share/keepdash/prefs.sqlite3; "" (memory,
@@ -58,20 +71,34 @@ private:
     struct Database;
     std::string path_;
     std::string quarantined_;
+    std::string problem_;
+    bool readOnly_ = false;
     std::unique_ptr<Database> db_;
     int groupDepth_ = 0;
 };
 
-/// Groups the store's writes for the lifetime of this object (BeginGroup now, EndGroup at its end).
+/// Groups the store's writes for the lifetime of this object (BeginGroup now, EndGroup at its end
+/// unless Commit ended it first).
 class PreferenceGroup {
 public:
     explicit PreferenceGroup(PreferenceStore& store) : store_(store) { store_.BeginGroup(); }
-    ~PreferenceGroup() { store_.EndGroup(); }
+    ~PreferenceGroup() {
+        if (open_) {
+            store_.EndGroup();
+        }
+    }
     PreferenceGroup(const PreferenceGroup&) = delete;
     PreferenceGroup& operator=(const PreferenceGroup&) = delete;
 
+    /// Ends the group now; EndGroup's result (false when its writes are not kept). Once only.
+    bool Commit() {
+        open_ = false;
+        return store_.EndGroup();
+    }
+
 private:
     PreferenceStore& store_;
+    bool open_ = true;
 };
 
 }  // namespace kd

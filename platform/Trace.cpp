@@ -1,13 +1,18 @@
 #include "platform/Trace.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kd {
 namespace {
 
 struct TraceState {
     std::FILE* file = nullptr;
+    std::string error;  // the first failed write, kept until Close reports it
     std::string line;
     std::uint64_t frame = 0;
     double real = 0.0;
@@ -52,16 +57,35 @@ void AppendString(std::string_view text) {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    State().error.clear();
     State().file = std::fopen(path.c_str(), "w");
+    struct stat target {};
+    if (State().file != nullptr && ::fstat(::fileno(State().file), &target) == 0 &&
+        !S_ISREG(target.st_mode)) {
+        // Whoever reads a pipe or a terminal watches the run as it goes: each line at once.
+        std::setvbuf(State().file, nullptr, _IOLBF, 0);
+    }
     State().line.reserve(1024);
     return State().file != nullptr;
 }
 
-void Trace::Close() {
-    if (State().file != nullptr) {
-        std::fclose(State().file);
-        State().file = nullptr;
+bool Trace::Close() {
+    TraceState& state = State();
+    if (state.file != nullptr) {
+        const bool flushed = std::fflush(state.file) == 0 && std::ferror(state.file) == 0;
+        if (!flushed && state.error.empty()) {
+            state.error = std::strerror(errno);
+        }
+        if (std::fclose(state.file) != 0 && state.error.empty()) {
+            state.error = std::strerror(errno);
+        }
+        state.file = nullptr;
     }
+    return state.error.empty();
+}
+
+const std::string& Trace::Error() {
+    return State().error;
 }
 
 bool Trace::Enabled() {
@@ -95,7 +119,11 @@ TraceEvent::~TraceEvent() {
         return;
     }
     Append("}\n");
-    std::fwrite(State().line.data(), 1, State().line.size(), State().file);
+    TraceState& state = State();
+    if (std::fwrite(state.line.data(), 1, state.line.size(), state.file) != state.line.size() &&
+        state.error.empty()) {
+        state.error = std::strerror(errno);
+    }
 }
 
 void TraceEvent::Key(std::string_view name) {

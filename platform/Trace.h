@@ -22,8 +22,11 @@ class Trace {
 public:
     /// Starts writing to `path` (truncated); false when it cannot be opened.
     static bool Open(const std::string& path);
-    /// Flushes and stops.
-    static void Close();
+    /// Flushes and stops; false when any line, or the flush, failed to reach the file (Error()
+    /// says why). True when no trace was open.
+    static bool Close();
+    /// Why the last trace could not be written in full; "" when it could.
+    static const std::string& Error();
     /// True while a trace file is open.
     static bool Enabled();
     /// The clock stamped on every line; the world sets it at the start of each frame.

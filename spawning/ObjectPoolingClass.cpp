@@ -10,10 +10,13 @@ namespace kd {
 ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& templ, std::size_t expected)
     : world_(world), prefab(templ) {
     objeHavuzu.reserve(expected);
+    made_.reserve(expected);
 }
 
 SceneObject& ObjectPoolingClass::MakeCopy() {
-    return world_.Instantiate(prefab, prefab.LocalPosition(), prefab.LocalRotation());
+    SceneObject& copy = world_.Instantiate(prefab, prefab.LocalPosition(), prefab.LocalRotation());
+    made_.emplace_back(&copy);
+    return copy;
 }
 
 void ObjectPoolingClass::HavuzuDoldur(int miktar) {
@@ -35,7 +38,9 @@ SceneObject& ObjectPoolingClass::HavuzdanObjeCek() {
         obje = &MakeCopy();
     }
     if (TraceEvent e{"poolTake"}) {
-        e.Field("kind", prefab.Name()).Field("position", obje->Position());
+        e.Field("kind", prefab.Name())
+            .Field("copy", static_cast<int>(CopyNumber(*obje)))
+            .Field("position", obje->Position());
     }
     return *obje;
 }
@@ -48,8 +53,15 @@ void ObjectPoolingClass::HavuzaObjeEkle(SceneObject& obje) {
     obje.SetActive(false);
     objeHavuzu.push_back(ObjectRef(&obje));
     if (TraceEvent e{"poolGiveBack"}) {
-        e.Field("kind", prefab.Name()).Field("position", obje.Position());
+        e.Field("kind", prefab.Name())
+            .Field("copy", static_cast<int>(CopyNumber(obje)))
+            .Field("position", obje.Position());
     }
+}
+
+std::size_t ObjectPoolingClass::CopyNumber(const SceneObject& obje) const {
+    const ObjectRef ref(&obje);
+    return static_cast<std::size_t>(std::find(made_.begin(), made_.end(), ref) - made_.begin());
 }
 
 bool ObjectPoolingClass::IsWaiting(const SceneObject& obje) const {

@@ -33,10 +33,13 @@ public:
 private:
     SceneObject& MakeCopy();
     bool IsWaiting(const SceneObject& obje) const;
+    /// The copy's number for the trace: its place in the order the pool made its copies.
+    std::size_t CopyNumber(const SceneObject& obje) const;
 
     World& world_;
     const SceneObject& prefab;
     std::vector<ObjectRef> objeHavuzu;
+    std::vector<ObjectRef> made_;  // every copy, in the order made
 };
 
 }  // namespace kd

@@ -1,7 +1,8 @@
 #include "platform/anim/AnimationSet.h"
 
+#include "platform/FileContents.h"
+
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -397,21 +398,21 @@ int AnimationSet::StateIndex(std::string_view wanted) const {
 }
 
 bool AnimationLibrary::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
+    std::string text;
+    if (!ReadFileContents(path, text, error)) {
+        error = path + ": " + error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, error);
+    return LoadText(text, path, error);
 }
 
 bool AnimationLibrary::LoadText(std::string_view text, std::string_view origin,
                                 std::string& error) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = std::string(origin) + ": not valid JSON";
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = std::string(origin) + ": " + JsonSyntaxError(text, e.byte, e.what());
         return false;
     }
     Reader reader(origin, *this);

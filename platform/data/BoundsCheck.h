@@ -10,6 +10,7 @@
 //   }
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@
 #include "platform/SceneObject.h"
 
 namespace kd {
+
+/// The animation sets that data may name, as far as the loader knows them: given to it by whoever
+/// holds the animation library (the program), so that data and animation stay separate libraries.
+class AnimationNames {
+public:
+    virtual ~AnimationNames() = default;
+    /// True when a set of that name exists.
+    virtual bool HasSet(std::string_view set) const = 0;
+    /// True when the set exists and one of its transitions takes `trigger`.
+    virtual bool HasTrigger(std::string_view set, std::string_view trigger) const = 0;
+};
 
 class BoundsCheck {
 public:
@@ -70,6 +82,17 @@ public:
         Expect(!list.empty(), name, "must have at least one entry");
     }
 
+    /// Every entry of a list of numbers lies from `lowest` to `highest`.
+    template <class A, class T>
+    void AllWithin(std::string_view name, const A& list, T lowest, T highest) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] < lowest || list[i] > highest) {
+                Fail(Entry(name, i), "is " + std::to_string(list[i]) + "; it must be from " +
+                                         std::to_string(lowest) + " to " + std::to_string(highest));
+            }
+        }
+    }
+
     /// The reference names something.
     void Set(std::string_view name, const ObjectRef& ref) {
         Expect(bool(ref), name, "must be set");
@@ -110,8 +133,34 @@ public:
         }
     }
 
+    /// `set` names an animation set that takes every one of `triggers`. Where the loader was not
+    /// given the animation sets, only that a name is given.
+    void AnimationSet(std::string_view name, std::string_view set,
+                      std::initializer_list<std::string_view> triggers) {
+        if (set.empty()) {
+            Fail(name, "must name an animation set");
+            return;
+        }
+        const AnimationNames* known = Animations();
+        if (known == nullptr) {
+            return;
+        }
+        if (!known->HasSet(set)) {
+            Fail(name, "names the animation set '" + std::string(set) + "', which does not exist");
+            return;
+        }
+        for (const std::string_view trigger : triggers) {
+            Expect(known->HasTrigger(set, trigger), name,
+                   "names the animation set '" + std::string(set) + "', which has no trigger '" +
+                       std::string(trigger) + "'");
+        }
+    }
+
 protected:
     BoundsCheck() = default;
+
+    /// The animation sets the loader knows; null when it was given none.
+    virtual const AnimationNames* Animations() const { return nullptr; }
 
 private:
     static std::string Entries(std::size_t count) {

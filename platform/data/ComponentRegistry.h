@@ -25,6 +25,8 @@
 
 namespace kd {
 
+class AnimationNames;
+
 class ComponentRegistry {
 public:
     /// Makes the component type T (default-constructible, with KD_COMPONENT) known by its
@@ -52,6 +54,10 @@ public:
     /// The data name of a registered type; for other types (abstract bases such as Collider)
     /// the C++ name without its namespace.
     std::string NameOf(const std::type_info& type) const;
+    /// The animation sets that bounds checks may look names up in (BoundsCheck::AnimationSet);
+    /// null (the default) checks only that a name is given. `names` must outlive the loads.
+    void SetAnimationNames(const AnimationNames* names) { animationNames_ = names; }
+    const AnimationNames* GetAnimationNames() const { return animationNames_; }
 
 private:
     template <class Base>
@@ -64,6 +70,7 @@ private:
     Factories<Component> components_;
     Factories<DataObject> dataTypes_;
     std::map<std::type_index, std::string> names_;
+    const AnimationNames* animationNames_ = nullptr;
 };
 
 /// Registers the components of the platform core (Camera).

@@ -43,6 +43,11 @@ public:
         scope_.Error(fieldsPath_ + "/" + std::string(field), std::string(what));
     }
 
+protected:
+    const AnimationNames* Animations() const override {
+        return scope_.registry.GetAnimationNames();
+    }
+
 private:
     const ReadScope& scope_;
     std::string fieldsPath_;

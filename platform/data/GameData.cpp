@@ -97,7 +97,7 @@ GameData::GameData(const ComponentRegistry& registry)
 GameData::~GameData() = default;
 
 std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, const DataFiles& files,
-                                         DataErrors& errors) {
+                                         DataErrors& errors, const SceneCheck& check) {
     std::unique_ptr<GameData> data(new GameData(registry));
     DataErrors found;
     // Objects are built only from files that all parse, so that one broken file does not show
@@ -106,7 +106,18 @@ std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, cons
         data->MakeRunData(found);
         data->templates_ = data->BuildTemplates(found);
         for (int i = 0; i < data->SceneCount(); ++i) {
-            data->BuildObjects(i, *data->templates_, found);
+            const std::size_t before = found.Count();
+            const auto objects = data->BuildObjects(i, *data->templates_, found);
+            const std::string& file = data->files_->scenes[static_cast<std::size_t>(i)].path;
+            if (found.Count() > before) {
+                continue;  // already reported; what is left of it proves nothing
+            }
+            if (objects.empty()) {
+                // A run would show nothing and never end.
+                found.Add(file, "/objects", "a scene needs at least one object");
+            } else if (check) {
+                check(i, file, objects, found);
+            }
         }
     }
     errors.Append(found);
@@ -114,9 +125,10 @@ std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, cons
 }
 
 std::unique_ptr<GameData> GameData::Open(const ComponentRegistry& registry,
-                                         const std::string& folder, DataErrors& errors) {
+                                         const std::string& folder, DataErrors& errors,
+                                         const SceneCheck& check) {
     const DataFiles files = ReadDataFolder(folder, errors);
-    return errors.Empty() ? Load(registry, files, errors) : nullptr;
+    return errors.Empty() ? Load(registry, files, errors, check) : nullptr;
 }
 
 bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {

@@ -10,6 +10,7 @@
 // play. Each later BuildScene makes the scene anew from its data, with fresh templates; the
 // run-wide objects are made once and kept for the whole run. docs/DATA.md describes the format.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,13 +35,22 @@ DataFiles ReadDataFolder(const std::string& folder, DataErrors& errors);
 
 class GameData final : public SceneSource {
 public:
+    /// A check of a whole scene that only the game knows (what its boot scene must hold), run on
+    /// the objects of scene `index` of `file` as Load builds them; it adds its problems to
+    /// `errors`. No step of any object has run.
+    using SceneCheck = std::function<void(int index, const std::string& file,
+                                          const std::vector<std::unique_ptr<SceneObject>>& objects,
+                                          DataErrors& errors)>;
+
     /// Checks `files` and makes the run-wide objects. Null, with every problem in `errors`,
     /// when anything is wrong. `registry` must outlive the result.
+    /// A scene file with no objects is a problem too; `check`, when given, runs on every scene.
     static std::unique_ptr<GameData> Load(const ComponentRegistry& registry, const DataFiles& files,
-                                          DataErrors& errors);
+                                          DataErrors& errors, const SceneCheck& check = {});
     /// Load of ReadDataFolder(folder).
     static std::unique_ptr<GameData> Open(const ComponentRegistry& registry,
-                                          const std::string& folder, DataErrors& errors);
+                                          const std::string& folder, DataErrors& errors,
+                                          const SceneCheck& check = {});
     ~GameData() override;
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;

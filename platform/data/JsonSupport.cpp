@@ -1,35 +1,13 @@
 #include "platform/data/JsonSupport.h"
 
+#include "platform/FileContents.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 namespace kd {
 namespace {
-
-std::string LineAndColumn(std::string_view text, std::size_t position) {
-    // nlohmann counts the byte it stopped at from 1.
-    const std::size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5:
-// syntax error while parsing ..."; the place is given separately, so only the last part stays.
-std::string SyntaxMessage(const std::string& raw) {
-    const std::size_t column = raw.find("column ");
-    const std::size_t colon = column == std::string::npos ? raw.find(": ") : raw.find(": ", column);
-    return colon == std::string::npos ? raw : raw.substr(colon + 2);
-}
 
 // Walks the text once before the DOM is built, for what the DOM parser does not report: a key
 // given twice in one object (the DOM would keep one silently) and nesting too deep to walk.
@@ -62,7 +40,8 @@ public:
 
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& error) override {
-        errors_.Add(file_, LineAndColumn(text_, position), SyntaxMessage(error.what()));
+        errors_.Add(file_, TextPlace(text_, position > 0 ? position - 1 : 0),
+                    JsonSyntaxReason(error.what()));
         ok_ = false;
         return false;
     }

@@ -41,6 +41,14 @@ public:
 
     /// The shape for an object whose world scale is `scale` (signs ignored).
     virtual ScaledShape Scaled(Vec3 scale) const = 0;
+    /// The shape's own data fields as one record; equal bits, equal shape at any scale.
+    struct ShapeFields {
+        Vec3 size{0.0f};
+        float radius = 0.0f;
+        float height = 0.0f;
+        int direction = 0;
+    };
+    virtual ShapeFields Fields() const = 0;
     /// The rigid body on the same object, if that object carries one; null otherwise.
     RigidBody* AttachedRigidBody() const;
 
@@ -85,6 +93,7 @@ public:
     Vec3 size{1.0f};
 
     ScaledShape Scaled(Vec3 scale) const override;
+    ShapeFields Fields() const override { return {.size = size}; }
     void VisitFields(FieldVisitor& visitor) override;
 };
 
@@ -95,6 +104,7 @@ public:
     float radius = 0.5f;
 
     ScaledShape Scaled(Vec3 scale) const override;
+    ShapeFields Fields() const override { return {.radius = radius}; }
     void VisitFields(FieldVisitor& visitor) override;
 };
 
@@ -109,6 +119,9 @@ public:
     int direction = 1;
 
     ScaledShape Scaled(Vec3 scale) const override;
+    ShapeFields Fields() const override {
+        return {.radius = radius, .height = height, .direction = direction};
+    }
     void VisitFields(FieldVisitor& visitor) override;
 };
 

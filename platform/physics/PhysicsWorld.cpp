@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -210,6 +211,22 @@ public:
 
 enum class Place { None, Alone, InBody };
 
+// The fields of a collider that the carry-in reads; compared bit for bit.
+struct CarriedFields {
+    Collider::ShapeFields shape;
+    Vec3 center{0.0f};
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+
+    static CarriedFields Of(const Collider& collider) {
+        return {collider.Fields(), collider.center, collider.friction, collider.bounciness};
+    }
+    bool operator==(const CarriedFields& other) const {
+        return std::memcmp(this, &other, sizeof(CarriedFields)) == 0;
+    }
+};
+static_assert(sizeof(CarriedFields) == 44, "compared bit for bit: no padding");
+
 struct ColliderSlot {
     explicit ColliderSlot(Collider& owner) : collider(&owner) {}
 
@@ -225,6 +242,7 @@ struct ColliderSlot {
     Vec3 objectScale{1.0f};
     std::uint64_t seenStamp = 0;
     bool seen = false;
+    CarriedFields carried;  // the fields at the last carry-in that read them
     btTransform placedAt = btTransform::getIdentity();
     btVector3 paddedMin{1, 1, 1};  // its broadphase box while it stands alone; empty at first
     btVector3 paddedMax{0, 0, 0};
@@ -322,7 +340,7 @@ struct PhysicsWorld::Impl {
     void LeavePlace(ColliderSlot& slot);
     void AddAlone(ColliderSlot& slot);
     bool ResizeShape(ColliderSlot& slot, Vec3 scale);
-    void SeeObject(ColliderSlot& slot);
+    static bool SeeObject(ColliderSlot& slot);
     void RebuildBodies();
     void Rebuild(BodySlot& slot, std::int32_t index);
     void CollectSolids(BodySlot& slot, std::int32_t index);
@@ -709,25 +727,39 @@ void PhysicsWorld::Impl::Stop(BodySlot& slot) {
 
 // Most colliders stand still (the fence, the castle, what lies on the ground): their world pose
 // and scale, which cost a walk up the tree, are read again only when a pose stamp has grown.
-void PhysicsWorld::Impl::SeeObject(ColliderSlot& slot) {
+// True when they were read again.
+bool PhysicsWorld::Impl::SeeObject(ColliderSlot& slot) {
     const SceneObject& object = slot.collider->Object();
     const std::uint64_t stamp = ChainStamp(object);
     if (slot.seen && stamp == slot.seenStamp) {
-        return;
+        return false;
     }
     slot.objectPose = PoseOf(object);
     slot.objectScale = WorldScale(object);
     slot.seenStamp = stamp;
     slot.seen = true;
+    return true;
 }
 
+// A collider whose object has not moved and whose fields are the bits they were has nothing to
+// carry in: its shape, frame, surface and pose would all come out as they are.
 void PhysicsWorld::Impl::CarryInColliders() {
     for (auto& slot : colliders) {
         if (!slot || slot->place == Place::None) {
             continue;
         }
-        SeeObject(*slot);
-        const bool resized = ResizeShape(*slot, slot->objectScale);
+        const Vec3 scale = slot->objectScale;
+        const bool seenAgain = SeeObject(*slot);
+        const CarriedFields fields = CarriedFields::Of(*slot->collider);
+        const bool sameFields = fields == slot->carried;
+        if (!seenAgain && sameFields) {
+            continue;
+        }
+        slot->carried = fields;
+        // A collider moved by code keeps its shape and frame while its scale and fields do.
+        const bool resized =
+            !(sameFields && std::memcmp(&scale, &slot->objectScale, sizeof(Vec3)) == 0) &&
+            ResizeShape(*slot, slot->objectScale);
         slot->object.setFriction(slot->collider->friction);
         slot->object.setRestitution(slot->collider->bounciness);
         if (slot->place == Place::InBody) {

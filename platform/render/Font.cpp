@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/FileContents.h"
 
 namespace kd {
 
@@ -70,20 +72,136 @@ int PackShelves(std::vector<Bitmap>& bitmaps) {
     return y + rowHeight;
 }
 
+// stb_truetype trusts the offsets and counts inside a font. Before it reads one, every table it
+// uses must lie inside the file and every count and offset it follows must stay inside its table,
+// so that a file that is not a font, or a font cut short, is refused instead of read past its end.
+class FontCheck {
+public:
+    explicit FontCheck(const std::vector<std::uint8_t>& data) : data_(data) {}
+
+    // "" when stb_truetype can read the font safely, else what is wrong.
+    std::string Problem() {
+        if (data_.size() < 12) {
+            return "too short for a font";
+        }
+        const std::uint32_t version = U32(0);
+        if (version != 0x00010000u && version != 0x74727565u) {  // TrueType outlines ("true")
+            return "not a TrueType font";
+        }
+        const std::size_t tables = U16(4);
+        if (12 + tables * 16 > data_.size()) {
+            return "its table directory runs past the end of the file";
+        }
+        for (std::size_t i = 0; i < tables; ++i) {
+            const std::size_t record = 12 + i * 16;
+            const std::uint64_t end = std::uint64_t{U32(record + 8)} + U32(record + 12);
+            if (end > data_.size()) {
+                return "table " + Tag(record) + " runs past the end of the file (cut short?)";
+            }
+        }
+        for (const char* tag : {"cmap", "head", "hhea", "hmtx", "maxp", "loca", "glyf"}) {
+            if (!Find(tag).present) {
+                return std::string("its '") + tag + "' table is missing";
+            }
+        }
+        return CheckTables();
+    }
+
+private:
+    struct Table {
+        bool present = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+
+    std::uint32_t U16(std::size_t at) const {
+        return at + 2 <= data_.size() ? (std::uint32_t{data_[at]} << 8) | data_[at + 1] : 0;
+    }
+    std::uint32_t U32(std::size_t at) const { return (U16(at) << 16) | U16(at + 2); }
+    std::string Tag(std::size_t record) const {
+        return "'" +
+               std::string(data_.begin() + static_cast<std::ptrdiff_t>(record),
+                           data_.begin() + static_cast<std::ptrdiff_t>(record) + 4) +
+               "'";
+    }
+    Table Find(std::string_view tag) const {
+        for (std::size_t i = 0, n = U16(4); i < n; ++i) {
+            const std::size_t record = 12 + i * 16;
+            if (std::equal(tag.begin(), tag.end(),
+                           data_.begin() + static_cast<std::ptrdiff_t>(record))) {
+                return {true, U32(record + 8), U32(record + 12)};
+            }
+        }
+        return {};
+    }
+
+    std::string CheckTables() const {
+        const Table head = Find("head");
+        const Table maxp = Find("maxp");
+        const Table hhea = Find("hhea");
+        const Table hmtx = Find("hmtx");
+        const Table loca = Find("loca");
+        const Table glyf = Find("glyf");
+        if (head.length < 54 || maxp.length < 6 || hhea.length < 36) {
+            return "its 'head', 'maxp' or 'hhea' table is too short";
+        }
+        const std::uint32_t locaFormat = U16(head.offset + 50);
+        const std::size_t glyphs = U16(maxp.offset + 4);
+        const std::size_t metrics = U16(hhea.offset + 34);
+        if (locaFormat > 1 || metrics == 0 || metrics > glyphs ||
+            hmtx.length < metrics * 4 + (glyphs - metrics) * 2) {
+            return "its glyph counts do not match its tables";
+        }
+        const std::size_t entry = locaFormat == 0 ? 2 : 4;
+        if (loca.length < (glyphs + 1) * entry) {
+            return "its 'loca' table is too short";
+        }
+        std::uint64_t previous = 0;
+        for (std::size_t g = 0; g <= glyphs; ++g) {
+            const std::size_t at = loca.offset + g * entry;
+            const std::uint64_t offset = entry == 2 ? std::uint64_t{U16(at)} * 2 : U32(at);
+            if (offset < previous || offset > glyf.length) {
+                return "glyph " + std::to_string(g) + " lies outside its 'glyf' table";
+            }
+            previous = offset;
+        }
+        return CheckCharacterMap(Find("cmap"));
+    }
+
+    // Every subtable that stb_truetype may pick must lie inside the table.
+    std::string CheckCharacterMap(const Table& cmap) const {
+        const std::size_t count = U16(cmap.offset + 2);
+        if (cmap.length < 4 + count * 8) {
+            return "its 'cmap' table is too short";
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t offset = U32(cmap.offset + 4 + i * 8 + 4);
+            const std::size_t format = offset + 8 <= cmap.length ? U16(cmap.offset + offset) : 99;
+            const std::uint64_t length =
+                format >= 8 ? U32(cmap.offset + offset + 4) : U16(cmap.offset + offset + 2);
+            if (format == 99 || offset + length > cmap.length) {
+                return "a character map lies outside its 'cmap' table";
+            }
+        }
+        return {};
+    }
+
+    const std::vector<std::uint8_t>& data_;
+};
+
 }  // namespace
 
 bool Font::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read font " + path;
+    std::string bytes;
+    if (!ReadFileContents(path, bytes, error)) {
+        error = "font " + path + " " + error;
         return false;
     }
-    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    fontData_.assign(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
-    if (fontData_.empty() ||
-        stbtt_InitFont(&info, fontData_.data(), stbtt_GetFontOffsetForIndex(fontData_.data(), 0)) ==
-            0) {
-        error = "not a TrueType font: " + path;
+    const std::string problem = FontCheck(fontData_).Problem();
+    if (!problem.empty() || stbtt_InitFont(&info, fontData_.data(), 0) == 0) {
+        error = "font " + path + " cannot be used: " + (problem.empty() ? "not a font" : problem);
         fontData_.clear();
         return false;
     }

@@ -71,7 +71,14 @@ void PaintText(SpriteBatch& batch, const UiDrawItem& item) {
     } else if (item.align == TextAlign::Right) {
         x = 1.0f;
     }
-    batch.Text(item.transform, item.text, item.fontSize, {item.size.x * x, item.size.y * 0.5f},
+    float size = item.fontSize;
+    if (item.shrinkToFit) {
+        const float width = batch.GetFont().Measure(item.text, size).x;
+        if (width > item.size.x && width > 0.0f) {
+            size *= item.size.x / width;
+        }
+    }
+    batch.Text(item.transform, item.text, size, {item.size.x * x, item.size.y * 0.5f},
                TextAnchor{x, 0.5f}, item.color);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <utility>
 
 #include "platform/Pointer.h"
 #include "platform/graphics/WindowFit.h"
@@ -15,6 +18,19 @@ void ReleaseVideo() {
     if (--openWindows == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+std::function<void()>& DisplayLost() {
+    static std::function<void()> lost;
+    return lost;
+}
+
+// Xlib calls this when the server's connection breaks, and ends the process when it returns.
+int OnXConnectionLost(void* /*display*/) {
+    if (const std::function<void()> lost = std::exchange(DisplayLost(), nullptr)) {
+        lost();
+    }
+    return 0;
 }
 }  // namespace
 
@@ -79,6 +95,23 @@ void Window::FitDisplay(int shapeWidth, int shapeHeight) {
     const int outerH = size.height + frame.top + frame.bottom;
     SDL_SetWindowPosition(window_, usable.x + (usable.w - outerW) / 2 + frame.left,
                           usable.y + (usable.h - outerH) / 2 + frame.top);
+}
+
+void Window::OnDisplayLost(std::function<void()> lost) {
+    if (VideoDriver() != "x11") {
+        return;
+    }
+    // SDL loads Xlib itself; the game does not link it, so that nothing but this hook depends on
+    // a desktop's display system.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    auto* set =
+        xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+    if (set != nullptr) {
+        DisplayLost() = std::move(lost);
+        set(&OnXConnectionLost);
+    }
 }
 
 Window::~Window() {

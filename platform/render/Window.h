@@ -3,6 +3,7 @@
 // input. The mouse's left button and the first finger on a touch screen are the one primary
 // pointer, in drawable pixels with y upward.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,10 @@ public:
     Vec2 DrawableSize() const;
     /// The name of SDL's video driver ("x11", "wayland", "offscreen", ...).
     std::string VideoDriver() const;
+    /// Runs `lost` when the connection to the display breaks (an X server gone), just before the
+    /// process ends, as the display system ends it then. Only one handler for the process; with
+    /// a display system that cannot report it, nothing happens.
+    void OnDisplayLost(std::function<void()> lost);
 
 private:
     Window(SDL_Window* window, void* context) : window_(window), context_(context) {}

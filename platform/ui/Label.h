@@ -29,12 +29,16 @@ public:
         v("fontSize", fontSize);
         v("color", color);
         v("alignment", alignment);
+        v("shrinkToFit", shrinkToFit);
     }
 
     std::string text;
     float fontSize = 32.0f;  ///< line height, reference pixels
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     std::string alignment = "center";  ///< "left", "center" or "right"
+    /// Text wider than the widget is drawn smaller, to the widget's width, rather than past
+    /// its edges (a counter that may grow to ten digits).
+    bool shrinkToFit = false;
 };
 
 }  // namespace kd

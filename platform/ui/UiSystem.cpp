@@ -264,6 +264,7 @@ void UiSystem::List() {
             item.text = label->text;
             item.fontSize = label->fontSize;
             item.align = label->Align();
+            item.shrinkToFit = label->shrinkToFit;
             list.push_back(item);
         }
     }

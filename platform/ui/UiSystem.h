@@ -55,6 +55,7 @@ struct UiDrawItem {
     std::string_view text;  ///< valid until the label's text changes
     float fontSize = 0.0f;  ///< line height in the rectangle's own pixels
     TextAlign align = TextAlign::Center;
+    bool shrinkToFit = false;  ///< draw smaller when the text is wider than the rectangle
 
     const SceneObject* object = nullptr;
 };

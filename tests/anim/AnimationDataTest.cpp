@@ -125,7 +125,9 @@ TEST(AnimationData, BadFilesAreReportedWithTheirPlace) {
         const char* message;
     };
     const Case cases[] = {
-        {"{", "test.json: not valid JSON"},
+        {"{", "test.json: line 1, column 2: syntax error"},
+        {"{\"clips\": {\n  \"A\": {\"length\": 1,}\n}}",
+         "test.json: line 2, column 21: syntax error"},
         {R"({"clips": {"A": {"loop": true}}})", "test.json: clips.A: missing \"length\""},
         {R"({"clips": {"A": {"length": 1, "parts": {"Arm": {"rotation": [[0.5, 0, 0, 0], [0.2, 1, 0, 0]]}}}}})",
          "clips.A.parts.Arm.rotation[1]: keys must be in time order"},

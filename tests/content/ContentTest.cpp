@@ -1,11 +1,14 @@
 // The shipped data folder: it loads, its tuning gives an idle player half a minute to two
-// minutes before level 0 is lost (the ring's starting size against the soldiers' march), and
+// minutes before level 0 or level 2 is lost (the ring's starting size against the soldiers'
+// march), a broken animation set name is reported, and
 // the soldiers come onto the field within seconds of setting out.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,28 +46,91 @@ TEST_F(ContentTest, TheDataFolderLoadsWithoutProblems) {
     EXPECT_NE(GameSetup::Open(KEEPDASH_DATA_DIR, errors), nullptr) << errors.Text();
 }
 
-// Seeds change which spawn points the soldiers come from, and so whether some of them walk
-// into the idle hero on their way.
+// The scaled time at which an idle level with index `level` is lost, or 0 when it lasts past
+// four minutes. Seeds change which spawn points the soldiers come from, and so whether some of
+// them walk into the idle hero on their way.
+double IdleLevelLostAt(const GameSetup& setup, const std::string& storePath, int level,
+                       std::uint64_t seed) {
+    PreferenceStore store(storePath);
+    store.SetInt("LevelValue", level);
+    World world;
+    world.Rng().Seed(seed);
+    world.SetScreenSize({540.0f, 1170.0f});
+    setup.Prepare(world, store, 1);
+    world.LoadScene(0);
+    while (world.Time() < 240.0 && !(GameManager::instance && GameManager::instance->Lost)) {
+        world.Step(kFrame);
+    }
+    return GameManager::instance && GameManager::instance->Lost ? world.Time() : 0.0;
+}
+
 TEST_F(ContentTest, AnIdleLevelZeroIsLostAfterHalfAMinuteToTwo) {
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
     ASSERT_NE(setup, nullptr) << errors.Text();
     for (const std::uint64_t seed : {1u, 7u, 10u}) {
         SCOPED_TRACE(seed);
-        PreferenceStore store(StorePath(static_cast<int>(seed)));
-        World world;
-        world.Rng().Seed(seed);
-        world.SetScreenSize({540.0f, 1170.0f});
-        setup->Prepare(world, store, 1);
-        world.LoadScene(0);
-        while (world.Time() < 240.0 && !(GameManager::instance && GameManager::instance->Lost)) {
-            world.Step(kFrame);
-        }
-        ASSERT_TRUE(GameManager::instance && GameManager::instance->Lost);
-        EXPECT_GE(world.Time(), 35.0);
-        EXPECT_LE(world.Time(), 120.0);
+        const double lost = IdleLevelLostAt(*setup, StorePath(static_cast<int>(seed)), 0, seed);
+        EXPECT_GE(lost, 35.0);
+        EXPECT_LE(lost, 120.0);
     }
 }
+
+// With the trolls marching too, the third level gives an idle player as long as the first.
+TEST_F(ContentTest, AnIdleThirdLevelIsLostAfterHalfAMinuteToTwo) {
+    DataErrors errors;
+    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+    ASSERT_NE(setup, nullptr) << errors.Text();
+    for (const std::uint64_t seed : {1u, 7u, 10u}) {
+        SCOPED_TRACE(seed);
+        const double lost = IdleLevelLostAt(*setup, StorePath(static_cast<int>(seed)), 2, seed);
+        EXPECT_GE(lost, 35.0);
+        EXPECT_LE(lost, 120.0);
+    }
+}
+
+struct SetCase {
+    const char* name;
+    const char* field;
+    const char* set;
+    const char* fault;
+};
+
+class TrollSetTest : public ContentTest, public ::testing::WithParamInterface<SetCase> {};
+
+// The troll's animation sets are checked when the data loads: each must exist, and the live one
+// must take the triggers the troll fires.
+TEST_P(TrollSetTest, ABadAnimationSetIsReportedAtLoad) {
+    const SetCase& row = GetParam();
+    const fs::path data = folder_ / "data";
+    fs::copy(KEEPDASH_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path troll = data / "templates" / "Troll.json";
+    std::string text;
+    {
+        std::ifstream in(troll);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string from = std::string("\"") + row.field + "\": \"";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = text.find('"', at + from.size());
+    text.replace(at + from.size(), end - at - from.size(), row.set);
+    std::ofstream(troll) << text;
+    DataErrors errors;
+    EXPECT_EQ(GameSetup::Open(data.string(), errors), nullptr);
+    EXPECT_NE(errors.Text().find(std::string("templates/Troll.json: /components/0/fields/") +
+                                 row.field + ": " + row.fault),
+              std::string::npos)
+        << errors.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, TrollSetTest,
+    ::testing::Values(SetCase{"live_without_the_walk", "_liveAnimator", "Soldier",
+                              "names the animation set 'Soldier', which has no trigger 'Walk'"},
+                      SetCase{"unknown_death_set", "_deathAnimator", "TrollFall",
+                              "names the animation set 'TrollFall', which does not exist"}),
+    [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
 template <class Fn>
 void ForEachLive(const SceneObject& object, const Fn& fn) {

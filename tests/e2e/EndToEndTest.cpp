@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +185,56 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
 // The built-in player on the shipped data: level 0 is won for nearly every seed in two to four
 // minutes of real time, and the progress it was won with is what the store keeps and
 // what the next run starts from.
+// Level 4 with trolls: the built-in player hits them, they fall, and each goes back to the troll
+// pool, which hands out only a copy waiting in it.
+TEST(EndToEnd, TrollsAreHitKilledAndGivenBackAndNoneIsHandedOutTwice) {
+    ScratchDir dir;
+    const RunResult run = RunKeepdash({"--autoplay", "--levels", "1", "--set", "LevelValue=4",
+                                       "--seed", "2", "--prefs", dir.Path("prefs.sqlite3"),
+                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const auto trolls = [&](const std::string& event) {
+        return std::count_if(trace.begin(), trace.end(), [&](const Json& line) {
+            return line.value("event", "") == event && line.value("kind", "") == "troll";
+        });
+    };
+    EXPECT_GT(trolls("spawn"), 5);
+    EXPECT_GT(trolls("hit"), trolls("death")) << "trolls take several hits";
+    const bool wornDown = std::any_of(trace.begin(), trace.end(), [](const Json& line) {
+        return line.value("event", "") == "hit" && line.value("by", "") == "hero" &&
+               line.value("health", 10) <= 2;
+    });
+    EXPECT_TRUE(wornDown) << "the hero comes back at a troll until it is all but down";
+    EXPECT_GT(trolls("death"), 3);
+
+    std::map<int, bool> waiting;  // troll copy of this scene: in its pool
+    int givenBack = 0;
+    int takenAgain = 0;
+    for (const Json& line : trace) {
+        if (line.value("event", "") == "sceneLoad") {
+            waiting.clear();  // a new scene, new pools
+        }
+        if (line.value("kind", "") != "Troll") {
+            continue;
+        }
+        const int copy = line.value("copy", -1);
+        const std::string event = line.value("event", "");
+        if (event == "poolGiveBack") {
+            EXPECT_FALSE(waiting[copy]) << "troll " << copy << " given back twice";
+            waiting[copy] = true;
+            givenBack += Scaled(line) > 1.0 ? 1 : 0;
+        } else if (event == "poolTake") {
+            const bool known = waiting.count(copy) > 0;
+            EXPECT_TRUE(!known || waiting[copy]) << "troll " << copy << " handed out twice";
+            takenAgain += known && Scaled(line) > 1.0 && givenBack > 0 ? 1 : 0;
+            waiting[copy] = false;
+        }
+    }
+    EXPECT_GT(givenBack, 3) << "fallen trolls go back to their pool";
+    EXPECT_GT(takenAgain, 0) << "and come out again";
+}
+
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
     constexpr int kSeeds = 10;
     ScratchDir dir;

@@ -1,5 +1,6 @@
 #include "tests/e2e/KeepdashRun.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,16 +36,20 @@ ScratchDir::~ScratchDir() {
 }
 
 namespace {
-std::string Command(const std::vector<std::string>& args) {
-    std::string command = Quote(KEEPDASH_PROGRAM);
-    for (const std::string& arg : args) {
+std::string Command(const Launch& launch) {
+    std::string command = launch.environment.empty() ? "" : "env ";
+    for (const auto& [name, value] : launch.environment) {
+        command += name + "=" + Quote(value) + " ";
+    }
+    command += Quote(KEEPDASH_PROGRAM) + (launch.headless ? " --headless" : "");
+    for (const std::string& arg : launch.args) {
         command += " " + Quote(arg);
     }
     return command;
 }
 
 std::FILE* StartKeepdash(const std::vector<std::string>& args) {
-    return popen((Command(args) + " --headless").c_str(), "r");
+    return popen(Command({args, {}, true}).c_str(), "r");
 }
 
 RunResult FinishKeepdash(std::FILE* pipe) {
@@ -75,11 +80,85 @@ RunResult RunKeepdash(const std::vector<std::string>& args) {
     return FinishKeepdash(StartKeepdash(args));
 }
 
+RunResult RunKeepdashWith(const Launch& launch) {
+    return FinishKeepdash(popen((Command(launch) + " 2>&1").c_str(), "r"));
+}
+
+KeepdashProcess::KeepdashProcess(const Launch& launch) {
+    int errors[2];
+    if (pipe(errors) != 0) {
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        close(errors[0]);
+        close(errors[1]);
+        // exec, so that the program's signal handlers are its own.
+        execl("/bin/sh", "sh", "-c", ("exec " + Command(launch) + " >/dev/null").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(errors[1]);
+    errorsFd_ = errors[0];
+}
+
+KeepdashProcess::~KeepdashProcess() {
+    if (pid_ > 0) {
+        Signal(SIGKILL);
+        Wait();
+    }
+    if (errorsFd_ >= 0) {
+        close(errorsFd_);
+    }
+}
+
+bool KeepdashProcess::WaitForLineWith(const std::string& part) {
+    for (;;) {
+        for (std::size_t end; (end = errors_.find('\n', scanned_)) != std::string::npos;) {
+            const std::size_t at = errors_.find(part, scanned_);
+            const bool found = at != std::string::npos && at < end;
+            scanned_ = end + 1;
+            if (found) {
+                return true;
+            }
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t got = errorsFd_ >= 0 ? read(errorsFd_, buffer.data(), buffer.size()) : 0;
+        if (got <= 0) {
+            return false;
+        }
+        errors_.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
+void KeepdashProcess::Signal(int signal) const {
+    if (pid_ > 0) {
+        kill(pid_, signal);
+    }
+}
+
+int KeepdashProcess::Wait() {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    // The rest of standard error first, so that the program never waits on a full pipe.
+    std::array<char, 4096> buffer{};
+    for (ssize_t got;
+         errorsFd_ >= 0 && (got = read(errorsFd_, buffer.data(), buffer.size())) > 0;) {
+        errors_.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args) {
     const ScratchDir dir;
     const std::string errorsPath = dir.Path("stderr.txt");
-    RunResult result =
-        FinishKeepdash(popen((Command(args) + " 2>" + Quote(errorsPath)).c_str(), "r"));
+    RunResult result = FinishKeepdash(
+        popen((Command({args, {}, false}) + " 2>" + Quote(errorsPath)).c_str(), "r"));
     std::ifstream in(errorsPath);
     result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;

@@ -56,7 +56,8 @@ std::uint64_t SeedForRoll(int roll, int end) {
     }
 }
 
-GameWorld::GameWorld() : physics(world.AddSystem(std::make_unique<PhysicsWorld>())) {
+GameWorld::GameWorld(std::string prefsPath)
+    : prefs(std::move(prefsPath)), physics(world.AddSystem(std::make_unique<PhysicsWorld>())) {
     physics.SetGravity(Vec3{0.0f});
     world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));
     world.AddSystem(std::make_unique<EffectsSystem>());
@@ -254,6 +255,7 @@ GameManager& GameWorld::AddGame(const Levels& levels) {
     game.SaveGame.target = &record;
     game._tapNext = hidden("TapNext");
     game._loseGameTab = hidden("LoseTab");
+    game._saveFailed = hidden("SaveFailed");
     game.upgradeTab = hidden("UpgradeTab");
     game.upgradeButton = hidden("UpgradeButton");
     game.upWButton = hidden("UpW");

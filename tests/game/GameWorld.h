@@ -60,7 +60,8 @@ struct SpawnTemplates {
 
 class GameWorld final : public SceneSource {
 public:
-    GameWorld();
+    /// With a store in memory, or in the file `prefsPath`.
+    explicit GameWorld(std::string prefsPath = {});
     ~GameWorld() override;
 
     // ---- building ------------------------------------------------------------------------
@@ -114,7 +115,7 @@ public:
 
     // Declared first so that they outlive the world's objects.
     std::vector<std::unique_ptr<SceneObject>> templates;
-    PreferenceStore prefs{""};
+    PreferenceStore prefs;
     SaveScript record;
     World world;
     PhysicsWorld& physics;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "platform/physics/RigidBody.h"
 #include "tests/game/GameWorld.h"
+#include "tests/support/StoreLockedElsewhere.h"
 
 namespace kd::test {
 namespace {
@@ -177,6 +179,62 @@ TEST_F(LevelTest, AQuitBeforeTheFirstFrameSavesNothing) {
     EXPECT_FALSE(w.Logged("saved"));
 }
 
+// A scratch folder of one test, removed at its end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "keepdash-level-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Another running copy holds the store past the busy timeout when the player goes on: nothing
+// of the save is kept, the shared record stays what the store holds (the next scene's castle
+// and hero start from it), the win screen stays and says so, and going on once the store is
+// free again saves everything.
+TEST(LevelSaveTest, ANextLevelThatCannotBeSavedChangesNothingAndSaysSo) {
+    const ScratchFolder folder;
+    GameWorld w(folder.Path("prefs.sqlite3"));
+    const Progress stored{0, 0, 0, 100, 0};
+    Store(w.prefs, stored);
+    w.UseScene(Level);
+    w.Step();
+    BuyBoth();
+    const Progress earned = Playing();
+    Game().Raise(Game().Win, "Win");
+    w.Step();
+
+    StoreLockedElsewhere other(w.prefs.Path());
+    ASSERT_TRUE(other.Held());
+    Game().NextGame();
+    w.Step(2);
+    EXPECT_EQ(Stored(w.prefs), stored);
+    EXPECT_EQ(w.prefs.GetInt("LevelValue"), 0);
+    EXPECT_EQ(w.prefs.GetInt("LevelIndex"), 0);
+    EXPECT_EQ(w.record.Current(), (SaveScript::Values{0, 0, 0, 100, 0})) << "the record too";
+    EXPECT_TRUE(Game().Win) << "no reload";
+    EXPECT_TRUE(Game()._tapNext->ActiveSelf());
+    EXPECT_TRUE(Game()._saveFailed->ActiveSelf()) << "said on the screen";
+    EXPECT_TRUE(w.Logged("could not be saved"));
+    EXPECT_EQ(Playing(), earned) << "what the player holds is not lost";
+
+    other.Release();
+    Game().NextGame();
+    w.Step(2);
+    EXPECT_EQ(w.prefs.GetInt("LevelValue"), 1);
+    EXPECT_EQ(Stored(w.prefs), earned);
+    EXPECT_EQ(Playing(), earned);
+}
+
 // Stored counters are outside input too: at the top of their range they stay there instead of
 // wrapping round to the most negative value (a player's money gone, a count gone backward).
 TEST_F(LevelTest, CountersAtTheTopOfTheirRangeDoNotWrap) {
@@ -325,6 +383,9 @@ int InUse(std::string_view key) {
     if (key == "_pricesCValue") {
         return Game()._pricesCValue;
     }
+    if (key == "money") {
+        return Game().money;
+    }
     return Castle()._partValue;
 }
 
@@ -352,7 +413,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfRangeCase{"weapon_below", "weaponValue", -2, 0, "weapon level -2"},
                       OutOfRangeCase{"weapon_price", "_pricesWValue", 12, 3, "price index 12"},
                       OutOfRangeCase{"castle_price", "_pricesCValue", -4, 0, "price index -4"},
-                      OutOfRangeCase{"castle_parts", "partValue", 8, 3, "castle level 8"}),
+                      OutOfRangeCase{"castle_parts", "partValue", 8, 3, "castle level 8"},
+                      OutOfRangeCase{"money_below", "money", -5, 0, "stored money -5"},
+                      OutOfRangeCase{"money_lowest", "money", std::numeric_limits<int>::min(), 0,
+                                     "stored money -2147483648"}),
     CaseName<OutOfRangeCase>);
 
 }  // namespace

@@ -235,6 +235,33 @@ TEST(Trigger, VolumeUnderAParentScaledToTwoGrowsWithIt) {
     EXPECT_EQ(scene.log, (Log{"range+enemy", "enemy+range"}));
 }
 
+// A volume that stands still is carried in again when code changes one of its fields, and only
+// then: the step after the change meets what the changed volume covers.
+TEST(Trigger, StillVolumeWhoseFieldsChangeIsCarriedIn) {
+    struct Case {
+        const char* name;
+        void (*change)(SphereCollider&);
+    };
+    const Case cases[] = {
+        {"radius", [](SphereCollider& c) { c.radius = 2.0f; }},
+        {"center",
+         [](SphereCollider& c) {
+             c.center = Vec3{1.2f, 0.0f, 0.0f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld scene;
+        SceneObject& range = scene.Sphere("range", Vec3{0.0f}, 1.0f, true);
+        scene.Sphere("enemy", Vec3{1.6f, 0.0f, 0.0f}, 0.1f, false);
+        scene.Steps();
+        EXPECT_TRUE(scene.log.empty());
+        c.change(*range.GetComponent<SphereCollider>());
+        scene.Steps();
+        EXPECT_EQ(scene.log, (Log{"range+enemy", "enemy+range"}));
+    }
+}
+
 struct ShapeCase {
     const char* name;
     int kind;    // 0 box, 1 sphere, 2 capsule

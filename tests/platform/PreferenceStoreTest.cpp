@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "platform/Log.h"
 #include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/Places.h"
 
 namespace kd {
 namespace {
@@ -43,14 +45,10 @@ bool ExitedCleanly(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::Listing;
+using test::MakeForeignDatabase;
+using test::ReadAll;
+using test::WriteAll;
 
 std::string RandomBytes(std::size_t count) {
     std::mt19937 rng(7);
@@ -195,7 +193,6 @@ TEST_F(PreferenceStoreTest, AGroupReachesTheFileAllAtOnceAtItsEnd) {
 
 TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsEvidenceAndReplacedByAnEmptyStore) {
     const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> damages{
-        {"random bytes", [](const std::string& path) { WriteAll(path, RandomBytes(8192)); }},
         {"truncated database",
          [](const std::string& path) {
              WriteRealStore(path);
@@ -207,20 +204,6 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsEvidenceAndReplacedByAnEmptyStor
              std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
              file.seekp(4096);
              file << RandomBytes(4096);
-         }},
-        {"zero-length file", [](const std::string& path) { WriteAll(path, ""); }},
-        {"folder in its place",
-         [](const std::string& path) {
-             fs::create_directory(path);
-             WriteAll(fs::path(path) / "note.txt", "not a store");
-         }},
-        {"another program's database",
-         [](const std::string& path) {
-             sqlite3* db = nullptr;
-             sqlite3_open(path.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('x')",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(db);
          }},
         // SQLite itself would delete the log beside an empty database.
         {"zero-length file beside a live log",
@@ -261,13 +244,211 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsEvidenceAndReplacedByAnEmptyStor
 
 TEST_F(PreferenceStoreTest, EachDamagedFileKeepsItsOwnEvidence) {
     std::vector<std::string> moved;
-    for (const char* bytes : {"first damage", "second damage"}) {
-        WriteAll(path_, bytes);
+    std::vector<std::string> evidence;
+    for (int damage = 0; damage < 2; ++damage) {
+        WriteRealStore(path_);
+        fs::resize_file(path_, fs::file_size(path_) / 2 - static_cast<unsigned>(damage) * 4096);
+        evidence.push_back(ReadAll(path_));
         moved.push_back(PreferenceStore(path_).QuarantinedPath());
     }
     ASSERT_NE(moved[0], moved[1]);
-    EXPECT_EQ(ReadAll(moved[0]), "first damage");
-    EXPECT_EQ(ReadAll(moved[1]), "second damage");
+    EXPECT_EQ(ReadAll(moved[0]), evidence[0]);
+    EXPECT_EQ(ReadAll(moved[1]), evidence[1]);
+}
+
+// Only the game's own store is ever written, moved or replaced: anything else named as the
+// store (by mistake, or an unset variable in a script) is refused with a reason that names it,
+// and the place is left exactly as it was.
+TEST_F(PreferenceStoreTest, AnythingButOneOfOurStoresIsRefusedAndLeftUntouched) {
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> things{
+        {"folder",
+         [](const std::string& path) {
+             fs::create_directory(path);
+             WriteAll(fs::path(path) / "prefs.sqlite3", "a player's store inside");
+         }},
+        {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        // A link to a device: were it moved, only the link in the scratch folder would move.
+        {"device", [](const std::string& path) { fs::create_symlink("/dev/null", path); }},
+        {"text file", [](const std::string& path) { WriteAll(path, "notes\nmore notes\n"); }},
+        {"random bytes", [](const std::string& path) { WriteAll(path, RandomBytes(8192)); }},
+        {"empty file", [](const std::string& path) { WriteAll(path, ""); }},
+        {"another program's database",
+         [](const std::string& path) {
+             MakeForeignDatabase(path,
+                                 "CREATE TABLE scores (name TEXT); INSERT INTO scores "
+                                 "VALUES ('x')");
+         }},
+        {"another program's database with its own id",
+         [](const std::string& path) {
+             MakeForeignDatabase(path, "PRAGMA application_id = 7; CREATE TABLE t (x)");
+         }},
+        {"another program's table named prefs",
+         [](const std::string& path) {
+             MakeForeignDatabase(path,
+                                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);"
+                                 "INSERT INTO prefs VALUES ('money', 5)");
+         }},
+        {"a store of another version",
+         [](const std::string& path) {
+             WriteRealStore(path);
+             MakeForeignDatabase(path, "PRAGMA user_version = 2");
+         }},
+    };
+    for (const auto& [name, make] : things) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir_ / name;
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite3.db").string();
+        make(path);
+        const std::string before = Listing(folder);
+        log_.clear();
+        {
+            PreferenceStore store(path);
+            EXPECT_NE(store.Problem().find(path), std::string::npos) << store.Problem();
+            EXPECT_NE(store.Problem().find("left untouched"), std::string::npos) << store.Problem();
+            EXPECT_EQ(store.QuarantinedPath(), "");
+            EXPECT_FALSE(store.ReadOnly());
+            store.SetInt("money", 9);
+            EXPECT_EQ(store.GetInt("money"), 9) << "a working store in memory";
+            ASSERT_EQ(log_.size(), 1u);
+        }
+        EXPECT_TRUE(Listing(folder) == before) << "the place changed";
+    }
+}
+
+// Run as root, the test's second process reads as nobody, for whom the folder is read-only.
+bool BecomeUnprivileged() {
+    constexpr uid_t kNobody = 65534;
+    return geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+// A store that can be read but not written (a read-only folder, a read-only file) gives its
+// values, with a warning, instead of being judged damaged; this run's changes stay in memory
+// and nothing beside the file is made.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenIsUsedReadOnly) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> locks{
+        {"read-only folder",
+         [](const fs::path& folder) {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+         }},
+        {"read-only file",
+         [](const fs::path& folder) {
+             fs::permissions(folder, fs::perms::all);
+             fs::permissions(folder / "prefs.sqlite3", fs::perms::owner_read |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read);
+         }},
+    };
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const auto& [name, lock] : locks) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir_ / name;
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite3").string();
+        WriteRealStore(path);
+        lock(folder);
+        const std::string before = Listing(folder);
+        const int status = RunInChild([&] {
+            if (!BecomeUnprivileged()) {
+                return 10;
+            }
+            PreferenceStore store(path);
+            if (!store.ReadOnly() || !store.Problem().empty() || store.GetInt("money") != 500 ||
+                store.GetInt("key-999") != 999) {
+                return 11;
+            }
+            store.SetInt("money", 7);
+            const bool warned = !log_.empty() && log_[0].find("not written") != std::string::npos;
+            return store.GetInt("money") == 7 && warned ? 0 : 12;
+        });
+        EXPECT_TRUE(ExitedCleanly(status)) << WEXITSTATUS(status);
+        EXPECT_TRUE(Listing(folder) == before) << "the place changed";
+        fs::permissions(folder, fs::perms::all);
+    }
+}
+
+// A store made or edited by hand may hold what the game never writes: each such value is read
+// as the nearest 32-bit whole number, or 0, with a log line naming the key.
+TEST_F(PreferenceStoreTest, HandMadeValuesAreBroughtIntoRangeWithALogLine) {
+    struct Case {
+        const char* key;
+        const char* stored;  // SQL
+        std::int32_t read;
+    };
+    const std::array<Case, 7> cases{{
+        {"text", "'lots'", 0},
+        {"null", "NULL", 0},
+        {"above", "8589934592", std::numeric_limits<std::int32_t>::max()},
+        {"below", "-8589934592", std::numeric_limits<std::int32_t>::min()},
+        {"fraction", "41.6", 42},
+        {"blob", "x'0102'", 0},
+        {"fine", "-12", -12},
+    }};
+    {
+        // The table a hand-made store might have: the right header, none of the checks.
+        std::string sql =
+            "PRAGMA application_id = 1262768210; PRAGMA user_version = 1;"
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);";
+        for (const Case& c : cases) {
+            sql += "INSERT INTO prefs VALUES ('" + std::string(c.key) + "', " + c.stored + ");";
+        }
+        MakeForeignDatabase(path_, sql.c_str());
+    }
+    const PreferenceStore store(path_);
+    ASSERT_EQ(store.Problem(), "");
+    for (const Case& c : cases) {
+        log_.clear();
+        EXPECT_EQ(store.GetInt(c.key), c.read) << c.key;
+        const bool logged = !log_.empty() && log_[0].find(c.key) != std::string::npos;
+        EXPECT_EQ(logged, std::string_view(c.key) != "fine") << c.key;
+    }
+}
+
+// Copies of the game started at the same moment on a store that does not exist yet: each finds
+// either nothing or a whole store, none moves another's aside or falls back to memory, and
+// every copy's write is kept.
+TEST_F(PreferenceStoreTest, CopiesStartedTogetherShareTheStoreTheyCreate) {
+    constexpr int kRounds = 20;
+    constexpr int kCopies = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path folder = dir_ / ("round-" + std::to_string(round));
+        const std::string path = (folder / "prefs.sqlite3").string();
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(start[1]);
+                char ignored = 0;
+                (void)!read(start[0], &ignored, 1);  // all leave together when the pipe closes
+                PreferenceStore store(path);
+                store.SetInt("copy-" + std::to_string(copy), copy + 1);
+                _exit(store.Problem().empty() && store.QuarantinedPath().empty() ? 0 : 1);
+            }
+            copies.push_back(pid);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (const pid_t pid : copies) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(ExitedCleanly(status));
+        }
+        const PreferenceStore store(path);
+        for (int copy = 0; copy < kCopies; ++copy) {
+            EXPECT_EQ(store.GetInt("copy-" + std::to_string(copy)), copy + 1) << copy;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string file = entry.path().filename().string();
+            EXPECT_TRUE(file.starts_with("prefs.sqlite3")) << file;
+            EXPECT_EQ(file.find(".damaged-"), std::string::npos) << file;
+            EXPECT_EQ(file.find(".new-"), std::string::npos) << file;
+        }
+    }
 }
 
 TEST_F(PreferenceStoreTest, AnUnusablePlaceGivesAWorkingStoreInMemory) {
@@ -278,6 +459,7 @@ TEST_F(PreferenceStoreTest, AnUnusablePlaceGivesAWorkingStoreInMemory) {
     EXPECT_EQ(store.GetInt("money"), 9);
     EXPECT_EQ(store.QuarantinedPath(), "");
     EXPECT_EQ(ReadAll(dir_ / "file"), "in the way");
+    EXPECT_NE(store.Problem().find(path), std::string::npos) << store.Problem();
     ASSERT_FALSE(log_.empty());
     EXPECT_NE(log_[0].find("memory"), std::string::npos) << log_[0];
 }

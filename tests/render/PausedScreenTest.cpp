@@ -66,9 +66,9 @@ TEST(PausedScreen, ShowsPausedOverTheDimmedGameWithItsResumeButton) {
         EXPECT_TRUE(Near(dimmed, lit * 0.45f, 0.03f))
             << y << ": " << glm::to_string(lit) << " under the dim " << glm::to_string(dimmed);
     }
-    // The pause button (top left, below the settings button) is hidden: no white bar.
-    const Color bar = paused.At(18 + 36 - 10, 1170 - 100 - 36);
-    const Color shownBar = playing.At(18 + 36 - 10, 1170 - 100 - 36);
+    // The pause button (top left, beside the settings button) is hidden: no white bar.
+    const Color bar = paused.At(96 + 34 - 10, 1170 - 18 - 36);
+    const Color shownBar = playing.At(96 + 34 - 10, 1170 - 18 - 36);
     EXPECT_GT(shownBar.x, 0.9f) << "the bar while playing";
     EXPECT_LT(bar.x, 0.6f) << glm::to_string(bar);
 }

@@ -87,34 +87,47 @@ TEST_F(WidgetRenderTest, WidgetsDrawWithTheirTransformsScaleAndRotation) {
     EXPECT_FALSE(red(image, {50.0f, 0.0f}));
 }
 
+// A label that shrinks to fit keeps even the largest money the store holds inside its widget.
 TEST_F(WidgetRenderTest, ALabelDrawsItsTextInsideItsRectangle) {
+    struct Case {
+        const char* text;
+        Vec2 size;
+        bool shrinkToFit;
+    };
+    const Case cases[] = {{"HELLO", {400.0f, 120.0f}, false},
+                          {"2147483647", {240.0f, 60.0f}, true}};
     const Vec2 screen{180.0f, 320.0f};
-    SceneObject& object = AddWidget(Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, {400.0f, 120.0f});
+    SceneObject& object = AddWidget(Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, cases[0].size);
     Label& label = object.AddComponent<Label>();
-    label.text = "HELLO";
     label.fontSize = 90.0f;
     label.color = kRed;
-    const Image image = DrawAt(screen);
-    const float scale = screen.x / 540.0f;
-    const Vec2 min = screen * 0.5f - Vec2{200.0f, 60.0f} * scale;
-    const Vec2 max = screen * 0.5f + Vec2{200.0f, 60.0f} * scale;
-    int inside = 0;
-    int outside = 0;
-    for (int y = 0; y < static_cast<int>(screen.y); ++y) {
-        for (int x = 0; x < static_cast<int>(screen.x); ++x) {
-            if (!IsRed(image.At(x, y))) {
-                continue;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        object.GetComponent<Widget>()->size = c.size;
+        label.text = c.text;
+        label.shrinkToFit = c.shrinkToFit;
+        const Image image = DrawAt(screen);
+        const float scale = screen.x / 540.0f;
+        const Vec2 min = screen * 0.5f - c.size * 0.5f * scale;
+        const Vec2 max = screen * 0.5f + c.size * 0.5f * scale;
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < static_cast<int>(screen.y); ++y) {
+            for (int x = 0; x < static_cast<int>(screen.x); ++x) {
+                if (!IsRed(image.At(x, y))) {
+                    continue;
+                }
+                const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+                const bool in =
+                    glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
+                (in ? inside : outside) += 1;
             }
-            const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
-            const bool in =
-                glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
-            (in ? inside : outside) += 1;
         }
+        const float area = (max.x - min.x) * (max.y - min.y);
+        EXPECT_GT(static_cast<float>(inside), 0.05f * area);
+        EXPECT_LT(static_cast<float>(inside), 0.6f * area);
+        EXPECT_EQ(outside, 0);
     }
-    const float area = (max.x - min.x) * (max.y - min.y);
-    EXPECT_GT(static_cast<float>(inside), 0.05f * area);
-    EXPECT_LT(static_cast<float>(inside), 0.6f * area);
-    EXPECT_EQ(outside, 0);
 }
 
 // Seen along +X, a quad built in the world's x-y plane would be edge-on and vanish.

@@ -1,0 +1,387 @@
+// Bad input to the program, and the ways a run can be ended: every bad option, file or data
+// folder gets a clear error and a failing status, touches nothing it was not meant to, and every
+// way of ending a run keeps the progress.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/PreferenceStore.h"
+#include "tests/e2e/KeepdashRun.h"
+#include "tests/support/Places.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Makes the file's folder first.
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    WriteAll(path, bytes);
+}
+
+struct BadRun {
+    const char* name;
+    // Makes what the run needs in `place` and says how to start it.
+    std::function<Launch(const fs::path& place)> make;
+    int status;
+    const char* said;
+};
+
+std::string Text(const fs::path& path) {
+    return path.string();
+}
+
+// The options that name a store, a script, a trace or a log, and the numbers of a run.
+const std::vector<BadRun>& BadRuns() {
+    static const std::vector<BadRun> runs{
+        {"prefs_empty",
+         [](const fs::path&) {
+             return Launch{{"--prefs", "", "--frames", "1"}};
+         },
+         2, "--prefs wants the path of a store file"},
+        {"prefs_folder",
+         [](const fs::path& place) {
+             WriteFile(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
+             return Launch{{"--prefs", Text(place / "keepdash"), "--frames", "1"}};
+         },
+         1, "is a folder"},
+        {"environment_folder",
+         [](const fs::path& place) {
+             WriteFile(place / "keepdash" / "prefs.sqlite3", "a player's store, in its folder");
+             return Launch{{"--frames", "1"}, {{"KEEPDASH_PREFS", Text(place / "keepdash")}}};
+         },
+         1, "is a folder"},
+        {"prefs_fifo",
+         [](const fs::path& place) {
+             mkfifo((place / "fifo").c_str(), 0600);
+             return Launch{{"--prefs", Text(place / "fifo"), "--frames", "1"}};
+         },
+         1, "not a regular file"},
+        // A link to a device: were it moved, only the link in the scratch folder would move.
+        {"prefs_device",
+         [](const fs::path& place) {
+             fs::create_symlink("/dev/null", place / "device");
+             return Launch{{"--prefs", Text(place / "device"), "--frames", "1"}};
+         },
+         1, "not a regular file"},
+        {"prefs_text",
+         [](const fs::path& place) {
+             WriteFile(place / "notes.txt", "shopping list\n");
+             return Launch{{"--prefs", Text(place / "notes.txt"), "--frames", "1"}};
+         },
+         1, "not a SQLite database"},
+        {"prefs_foreign_database",
+         [](const fs::path& place) {
+             MakeForeignDatabase(
+                 Text(place / "scores.db"),
+                 "CREATE TABLE scores (name TEXT); INSERT INTO scores VALUES ('x')");
+             return Launch{{"--prefs", Text(place / "scores.db"), "--frames", "1"}};
+         },
+         1, "another program's database"},
+        {"dt_too_short",
+         [](const fs::path& place) {
+             return Launch{{"--dt", "1e-300", "--seconds", "1", "--prefs",
+                            Text(place.parent_path() / "prefs.sqlite3")}};
+         },
+         2, "--dt wants seconds from 0.0001 to 1"},
+        {"seconds_infinite",
+         [](const fs::path& place) {
+             return Launch{
+                 {"--seconds", "inf", "--prefs", Text(place.parent_path() / "prefs.sqlite3")}};
+         },
+         2, "--seconds wants seconds from 0 to 1000000"},
+        {"seconds_not_a_number",
+         [](const fs::path& place) {
+             return Launch{
+                 {"--seconds", "nan", "--prefs", Text(place.parent_path() / "prefs.sqlite3")}};
+         },
+         2, "--seconds wants"},
+        {"input_folder",
+         [](const fs::path& place) {
+             fs::create_directory(place / "scripts");
+             return Launch{{"--input", Text(place / "scripts"), "--prefs",
+                            Text(place.parent_path() / "prefs.sqlite3")}};
+         },
+         1, "scripts: is a folder"},
+        {"input_syntax",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json",
+                       "{\"events\": [\n  {\"t\": 1, \"press\": [1, 2]},,\n]}");
+             return Launch{{"--input", Text(place / "input.json"), "--prefs",
+                            Text(place.parent_path() / "prefs.sqlite3")}};
+         },
+         1, "input.json: line 2, column 29: syntax error"},
+    };
+    return runs;
+}
+
+class BadRunTest : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(BadRunTest, IsRefusedWithAClearErrorAndTouchesNothing) {
+    const BadRun& row = GetParam();
+    ScratchDir dir;
+    const fs::path place = dir.Path("place");
+    fs::create_directory(place);
+    const Launch launch = row.make(place);
+    const std::string before = Listing(place);
+    const RunResult run = RunKeepdashWith(launch);
+    EXPECT_EQ(run.status, row.status) << run.output;
+    EXPECT_NE(run.output.find(row.said), std::string::npos) << run.output;
+    EXPECT_TRUE(Listing(place) == before) << "the place changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, BadRunTest, ::testing::ValuesIn(BadRuns()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A trace or log that cannot be written (a device that refuses every write: writing to it
+// changes nothing) ends the run with status 1, not a silent 0.
+TEST(ProgramOutputTest, ATraceOrLogThatCannotBeWrittenIsAnError) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no device that refuses writes";
+    }
+    for (const char* option : {"--trace", "--log"}) {
+        SCOPED_TRACE(option);
+        ScratchDir dir;
+        const RunResult run = RunKeepdashWith(
+            {{option, "/dev/full", "--frames", "120", "--prefs", dir.Path("prefs.sqlite3")}});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("could not be written"), std::string::npos) << run.output;
+    }
+}
+
+struct BadData {
+    const char* name;
+    std::function<void(const fs::path& data)> spoil;
+    const char* said;
+};
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadAll(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    WriteFile(file, text);
+}
+
+const std::vector<BadData>& BadDataFolders() {
+    static const std::vector<BadData> folders{
+        {"scene_without_objects",
+         [](const fs::path& data) { WriteFile(data / "scenes/Boot.json", R"({"objects": []})"); },
+         "scenes/Boot.json: /objects: a scene needs at least one object"},
+        {"boot_scene_loads_nothing",
+         [](const fs::path& data) {
+             WriteFile(data / "scenes/Boot.json",
+                       R"({"objects": [{"name": "Boot", "components": [{"type": "Camera"}]}]})");
+         },
+         "scenes/Boot.json: /objects: the boot scene (the first of game.json's scenes) loads "
+         "nothing"},
+        {"no_main_scene",
+         [](const fs::path& data) {
+             fs::rename(data / "scenes/Main Scene.json", data / "scenes/Main.json");
+             Replace(data / "game.json", "scenes/Main Scene.json", "scenes/Main.json");
+         },
+         "game.json: /scenes: no scene named 'Main Scene'"},
+        {"negative_price",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"PricesW\": [",
+                     "\"PricesW\": [-2147483648, ");
+         },
+         "PricesW/0: is -2147483648; it must be from 0 to 1000000000"},
+        {"animation_syntax",
+         [](const fs::path& data) {
+             WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
+         },
+         "animations/characters.json: line 2, column 11: syntax error"},
+    };
+    return folders;
+}
+
+class BadDataTest : public ::testing::TestWithParam<BadData> {};
+
+// Each of these used to run for ever with status 0, or crash later in play.
+TEST_P(BadDataTest, StopsTheProgramWithStatusOneAndThePlace) {
+    const BadData& row = GetParam();
+    ScratchDir dir;
+    const fs::path data = dir.Path("data");
+    fs::copy(KEEPDASH_DATA_DIR, data, fs::copy_options::recursive);
+    row.spoil(data);
+    const RunResult run = RunKeepdashWith(
+        {{"--data", data.string(), "--prefs", dir.Path("prefs.sqlite3"), "--seconds", "5"}});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(row.said), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, BadDataTest, ::testing::ValuesIn(BadDataFolders()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct BadFont {
+    const char* name;
+    std::function<std::string(const fs::path& place)> make;  // the --font path
+    int status;
+    const char* said;
+};
+
+class FontTest : public ::testing::TestWithParam<BadFont> {};
+
+// The GL driver keeps memory to the end of the process, which a sanitized build would report.
+const std::vector<std::pair<std::string, std::string>> kWindowEnvironment{
+    {"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// The font is read in the window only.
+TEST_P(FontTest, AFontThatCannotBeReadIsAClearError) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    const BadFont& row = GetParam();
+    ScratchDir dir;
+    const fs::path place = dir.Path("place");
+    fs::create_directory(place);
+    const RunResult run = RunKeepdashWith(
+        {{"--font", row.make(place), "--frames", "1", "--prefs", dir.Path("prefs.sqlite3")},
+         kWindowEnvironment,
+         false});
+    EXPECT_EQ(run.status, row.status) << run.output;
+    EXPECT_NE(run.output.find(row.said), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FontTest,
+    ::testing::Values(BadFont{"folder", [](const fs::path& place) { return place.string(); }, 1,
+                              "is a folder"},
+                      BadFont{"text",
+                              [](const fs::path& place) {
+                                  WriteFile(place / "font.ttf",
+                                            "not a font at all, just some words\n");
+                                  return (place / "font.ttf").string();
+                              },
+                              1, "cannot be used: not a TrueType font"},
+                      BadFont{"cut_short",
+                              [](const fs::path& place) {
+                                  WriteFile(place / "font.ttf", ReadAll(kFont).substr(0, 20000));
+                                  return (place / "font.ttf").string();
+                              },
+                              1, "runs past the end of the file"},
+                      BadFont{"whole", [](const fs::path&) { return std::string(kFont); }, 0, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The trace's first line on the ring, on standard error: a second into the level, well after the
+// progress was loaded (a quit before that rightly saves nothing).
+const char* const kInPlay = "\"event\":\"circle\"";
+
+// The signals that end a run from outside (a closed terminal, Ctrl-\, Ctrl-C, a kill) all run the
+// quit save: the progress keys, which only a save writes, are in the store afterwards.
+TEST(ProgramSignalTest, EverySignalThatEndsARunSavesTheProgress) {
+    for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir dir;
+        const std::string prefs = dir.Path("prefs.sqlite3");
+        KeepdashProcess run({{"--prefs", prefs, "--set", "money=70", "--frames", "100000000",
+                              "--trace", "/dev/fd/2"}});
+        ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), 0) << run.Errors();
+        const PreferenceStore store(prefs);
+        EXPECT_TRUE(store.HasKey("partValue"));
+        EXPECT_EQ(store.GetInt("money"), 70);
+    }
+}
+
+// An X server of the test's own, which it can take away from the game.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            dup2(ready[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x1280x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        char number[16] = {};
+        const ssize_t got = read(ready[0], number, sizeof number - 1);  // when it is ready
+        close(ready[0]);
+        if (got > 0) {
+            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+    }
+    ~OwnDisplay() { Stop(); }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The X server going away mid-level (a closed remote session) ends the run with the quit save.
+TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    ScratchDir dir;
+    const std::string prefs = dir.Path("prefs.sqlite3");
+    KeepdashProcess run({{"--prefs", prefs, "--set", "money=70", "--trace", "/dev/fd/2"},
+                         {{"DISPLAY", display.Name()},
+                          {"SDL_VIDEODRIVER", "x11"},
+                          {"ASAN_OPTIONS", "detect_leaks=0"}},
+                         false});
+    ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
+    display.Stop();
+    run.Wait();
+    EXPECT_NE(run.Errors().find("display connection was lost"), std::string::npos) << run.Errors();
+    const PreferenceStore store(prefs);
+    EXPECT_TRUE(store.HasKey("partValue"));
+    EXPECT_EQ(store.GetInt("money"), 70);
+}
+
+// The ring's size is traced once per second of scaled time: exactly one line for each whole
+// second passed, never two for one.
+TEST(ProgramTraceTest, TheRingIsTracedOncePerSecond) {
+    ScratchDir dir;
+    const RunResult run = RunKeepdash({"--frames", "600", "--prefs", dir.Path("prefs.sqlite3"),
+                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<double> seconds;
+    for (const Json& line : Events(ReadTrace(dir.Path("trace.jsonl")), "circle")) {
+        seconds.push_back(std::floor(line.value("scaled", -1.0) + 1e-6));
+    }
+    const double scaled = run.report.value("scaledSeconds", 0.0);
+    ASSERT_GT(scaled, 5.0);
+    EXPECT_EQ(seconds.size(), static_cast<std::size_t>(std::floor(scaled + 1e-6)));
+    EXPECT_TRUE(std::adjacent_find(seconds.begin(), seconds.end()) == seconds.end())
+        << "two lines for one second";
+}
+
+}  // namespace
+}  // namespace kd::test

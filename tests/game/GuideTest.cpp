@@ -1,0 +1,160 @@
+// The HUD's guide on the shipped main scene: the goal line through a level's steps, the first
+// hint, the shop's cards and note.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "castle/CastleManager.h"
+#include "game/GameManager.h"
+#include "game/GoalGuideController.h"
+#include "hero/HeroMovementController.h"
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+#include "platform/ui/Label.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class GuideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "keepdash-guide-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        DataErrors errors;
+        setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+        ASSERT_NE(setup_, nullptr) << errors.Text();
+        Start();
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // A fresh run of level 0 from an empty store, stepped until its progress is loaded.
+    void Start() {
+        world_ = std::make_unique<World>();
+        store_ = std::make_unique<PreferenceStore>(
+            (folder_ / ("prefs" + std::to_string(++runs_) + ".sqlite3")).string());
+        world_->SetScreenSize({540.0f, 1170.0f});
+        setup_->Prepare(*world_, *store_, 1);
+        world_->LoadScene(0);
+        while (!(GameManager::instance && GameManager::instance->ProgressLoaded())) {
+            world_->Step(kFrame);
+        }
+        world_->Step(kFrame);
+        game_ = GameManager::instance.Get();
+        guide_ = world_->FindComponent<GoalGuideController>();
+        ASSERT_NE(guide_, nullptr);
+    }
+    void Step() { world_->Step(kFrame); }
+
+    std::string Text(const char* name) const {
+        const SceneObject* object = world_->Find(name);
+        const Label* label = object != nullptr ? object->GetComponent<Label>() : nullptr;
+        return label != nullptr ? label->text : "<no label " + std::string(name) + ">";
+    }
+    bool Live(const char* name) const {
+        const SceneObject* object = world_->Find(name);
+        return object != nullptr && object->IsLive();
+    }
+    // The caption of a card's plate (the plate sits under the card's buy button).
+    std::string Plate(const char* card) const {
+        const SceneObject* object = world_->Find(card);
+        const SceneObject* plate = object != nullptr ? object->FindChild("Locked") : nullptr;
+        const SceneObject* caption = plate != nullptr ? plate->FindChild("Caption") : nullptr;
+        return caption != nullptr ? caption->GetComponent<Label>()->text : "<no plate>";
+    }
+
+    fs::path folder_;
+    int runs_ = 0;
+    std::unique_ptr<GameSetup> setup_;
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<World> world_;
+    GameManager* game_ = nullptr;
+    const GoalGuideController* guide_ = nullptr;
+};
+
+using Step = GoalGuideController::Step;
+
+// Level 0 from its start to its loss: each step of the way to a win says what comes next.
+TEST_F(GuideTest, TheGoalLineTellsEachStepToTheEndOfTheLevel) {
+    EXPECT_EQ(guide_->CurrentStep(), Step::Upgrade);
+    EXPECT_EQ(Text("Goal Text"), "To win: upgrade SWORD to Lv.2 and CASTLE to Lv.2");
+    EXPECT_TRUE(Live("Goal"));
+    EXPECT_EQ(Plate("Sword Card"), "NEED MORE");
+
+    game_->money = 200;  // the sword (145), then the castle (155) leaves 55 - 155 < 50
+    game_->_hero->UpgradeWeapon();
+    Step();
+    EXPECT_EQ(Text("Goal Text"), "To win: upgrade CASTLE to Lv.2");
+    EXPECT_EQ(Plate("Sword Card"), GoalGuideController::kAtLimit);
+    EXPECT_EQ(Plate("Castle Card"), "NEED MORE");
+
+    // Were the shop open now, it would say why it offers nothing.
+    EXPECT_EQ(Text("Shop Note"), "Nothing to buy yet: the CASTLE costs $155");
+
+    game_->_castle->UpgradeCastle();
+    Step();
+    EXPECT_EQ(guide_->CurrentStep(), Step::Save);
+    EXPECT_EQ(Text("Goal Text"), "To win: keep over $50, then touch a coin");
+
+    game_->money = 51;
+    Step();
+    EXPECT_EQ(guide_->CurrentStep(), Step::TouchCoin);
+    EXPECT_EQ(Text("Goal Text"), "Touch a coin to drop the mask!");
+
+    game_->Finished();
+    Step();
+    EXPECT_EQ(guide_->CurrentStep(), Step::PickMask);
+    EXPECT_EQ(Text("Goal Text"), "The mask fell: pick up the mask!");
+    EXPECT_TRUE(Live("Mask Banner"));
+
+    game_->Lost = true;
+    Step();
+    EXPECT_EQ(guide_->CurrentStep(), Step::Hidden);
+    EXPECT_FALSE(Live("Goal"));
+    EXPECT_FALSE(Live("Mask Banner"));
+    EXPECT_FALSE(Live("Mask Marker"));
+}
+
+// The first hint stays until the first throw, and never shows over the win or lose screen.
+TEST_F(GuideTest, TheFirstHintGoesWithTheFirstThrowAndNeverShowsOverTheEndScreens) {
+    struct Case {
+        const char* name;
+        bool thrown;
+        bool won;
+        bool lost;
+        bool hintShown;
+    };
+    const Case cases[] = {{"at the start", false, false, false, true},
+                          {"after the first throw", true, false, false, false},
+                          {"won before any throw", false, true, false, false},
+                          {"lost before any throw", false, false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        if (c.thrown) {
+            const Vec2 middle{270.0f, 585.0f};
+            world_->Input().Press(middle);
+            Step();
+            world_->Input().Release(middle + Vec2{0.0f, -200.0f});
+            Step();
+            ASSERT_EQ(game_->_hero->Throws(), 1);
+        }
+        game_->Win = c.won;
+        game_->Lost = c.lost;
+        Step();
+        EXPECT_EQ(Live("Hint"), c.hintShown);
+        EXPECT_EQ(Live("Next Level Screen") || Live("Lose Screen"), c.won || c.lost);
+    }
+}
+
+}  // namespace
+}  // namespace kd
