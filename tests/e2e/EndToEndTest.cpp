@@ -141,15 +141,16 @@ TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
     EXPECT_FALSE(sameFrame("poolTake").is_null()) << "a slash effect is taken from its pool";
 }
 
-// With seed 5 an archer walks into the idle hero at 34 s and drops a combo reward, which flies
-// over him: he picks it up, its button pops up, and the script taps it. The combo's dash through
+// With seed 36 an enemy that walks into the idle hero at 34.5 s drops a combo reward, which
+// flies over him (the patches and figures of the field draw from the same generator, so the
+// seed moves with them): he picks it up, its button pops up, and the script taps it. The combo's dash through
 // the points around the castle cuts down the soldiers near them.
 TEST(EndToEnd, AScriptedTapOnTheComboButtonAfterARewardDashesThroughTheEnemiesNearTheCastle) {
     ScratchDir dir;
     WriteJson(dir.Path("input.json"),
               Json::parse(R"({"events": [{"t": 36.0, "tap": "Combo Button"}]})"));
     const RunResult run =
-        RunKeepdash({"--seed", "5", "--seconds", "40", "--prefs", dir.Path("prefs.sqlite3"),
+        RunKeepdash({"--seed", "36", "--seconds", "40", "--prefs", dir.Path("prefs.sqlite3"),
                      "--input", dir.Path("input.json"), "--trace", dir.Path("trace.jsonl")});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
