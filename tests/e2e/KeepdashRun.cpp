@@ -36,15 +36,12 @@ ScratchDir::~ScratchDir() {
 }
 
 namespace {
-// A cross build starts keepdash through its emulator: no binfmt registration is assumed.
 std::string Command(const Launch& launch) {
     std::string command = launch.environment.empty() ? "" : "env ";
     for (const auto& [name, value] : launch.environment) {
         command += name + "=" + Quote(value) + " ";
     }
-    const std::string emulator = KEEPDASH_EMULATOR;
-    command += (emulator.empty() ? "" : Quote(emulator) + " ") + Quote(KEEPDASH_PROGRAM) +
-               (launch.headless ? " --headless" : "");
+    command += Quote(KEEPDASH_PROGRAM) + (launch.headless ? " --headless" : "");
     for (const std::string& arg : launch.args) {
         command += " " + Quote(arg);
     }

@@ -1,6 +1,6 @@
 # The same game on both processors: runs the cross-built keepdash (through its emulator) and the
 # build machine's keepdash with the same seed and options, and expects the same output and a
-# byte-identical trace. Arguments: -DKEEPDASH=the program under test, -DEMULATOR=what runs it,
+# byte-identical trace. Arguments: -DKEEPDASH=what starts the program under test,
 # -DREFERENCE=the build machine's keepdash, -DSEED=N, -DWORK_DIR=folder to write.
 if(NOT EXISTS "${REFERENCE}")
     message(FATAL_ERROR "No reference keepdash at '${REFERENCE}': build the release preset first "
@@ -19,7 +19,7 @@ function(run_keepdash side)
     set(${side}_output "${output}" PARENT_SCOPE)
 endfunction()
 run_keepdash(reference ${REFERENCE})
-run_keepdash(tested ${EMULATOR} ${KEEPDASH})
+run_keepdash(tested ${KEEPDASH})
 
 file(STRINGS ${WORK_DIR}/reference.trace reference_lines)
 file(STRINGS ${WORK_DIR}/tested.trace tested_lines)
