@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "enemies/CharacterManager.h"
 #include "game/GameRegistry.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
@@ -156,6 +157,7 @@ void GameSetup::Prepare(World& world, PreferenceStore& store, std::uint64_t seed
     world.AddSystem(std::make_unique<PhysicsWorld>());
     world.AddSystem(std::make_unique<AnimationSystem>(animations_));
     world.AddSystem(std::make_unique<EffectsSystem>(seed));
+    RagdollCount::Install(world);
     world.SetSceneSource(data_.get());
     for (const std::string_view name : data_->Run().Names()) {
         if (auto* progress = data_->Run().Find<SaveScript>(name)) {

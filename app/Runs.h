@@ -4,6 +4,9 @@
 // behaviours' quit steps. They return the process's exit status. The caller makes the driver,
 // so that what it saw of the levels outlives the run for the report.
 
+#include <memory>
+#include <string>
+
 #include "app/CommandLine.h"
 
 namespace kd {
@@ -11,9 +14,21 @@ namespace kd {
 class RunDriver;
 class World;
 
+/// A windowed run's window and renderer, opened before the world exists so that the data can be
+/// read meanwhile.
+struct Screen;
+struct ScreenDeleter {
+    void operator()(Screen* screen) const;
+};
+using ScreenPtr = std::unique_ptr<Screen, ScreenDeleter>;
+
+/// Opens the SDL window with its GL ES 3.0 context and makes the renderer, the font atlas read
+/// (or baked) on another thread meanwhile; null with the reason in `error` when there is no
+/// display (or only SDL's offscreen one, not asked for), no context or no font.
+ScreenPtr OpenScreen(const Options& options, std::string& error);
 /// SDL window, GL ES 3.0 renderer, real frame time; no limit but closing the window unless
 /// --frames or --seconds says so.
-int RunWindowed(World& world, const Options& options, RunDriver& driver);
+int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen);
 /// No window, no GL context, no SDL: the fixed real frame time of --dt.
 int RunHeadless(World& world, const Options& options, RunDriver& driver);
 

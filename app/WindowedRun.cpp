@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
@@ -39,30 +40,55 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 }  // namespace
 
-int RunWindowed(World& world, const Options& options, RunDriver& driver) {
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(
-        WindowOptions{
-            .width = options.width, .height = options.height, .fitDisplay = !options.sizeGiven},
-        error);
-    if (window != nullptr && OffscreenNotAskedFor(*window)) {
-        window.reset();
-        error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";
-    }
-    if (window == nullptr) {
-        std::fprintf(stderr, "keepdash: %s; --headless runs without a window\n", error.c_str());
-        return 1;
-    }
+struct Screen {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+void ScreenDeleter::operator()(Screen* screen) const {
+    delete screen;
+}
+
+ScreenPtr OpenScreen(const Options& options, std::string& error) {
     RendererOptions rendererOptions;
     if (!options.fontPath.empty()) {
         rendererOptions.fontPath = options.fontPath;
     }
-    std::unique_ptr<Renderer> renderer = Renderer::Create(rendererOptions, error);
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
-        return 1;
+    // The atlas is read from the cache (or baked) while SDL opens the window and its context.
+    Font font;
+    std::string fontError;
+    std::future<bool> fontLoaded = std::async(std::launch::async, [&] {
+        return font.LoadCached(rendererOptions.fontPath, Font::DefaultCacheDir(), fontError);
+    });
+    ScreenPtr screen(new Screen);
+    screen->window = Window::Open(
+        WindowOptions{
+            .width = options.width, .height = options.height, .fitDisplay = !options.sizeGiven},
+        error);
+    if (screen->window != nullptr && OffscreenNotAskedFor(*screen->window)) {
+        screen->window.reset();
+        error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";
     }
-    renderer->Overlay().visible = options.overlay;
+    if (screen->window == nullptr) {
+        error += "; --headless runs without a window";
+        return nullptr;
+    }
+    if (!fontLoaded.get()) {
+        error = fontError;
+        return nullptr;
+    }
+    rendererOptions.loadedFont = &font;
+    screen->renderer = Renderer::Create(rendererOptions, error);
+    if (screen->renderer == nullptr) {
+        return nullptr;
+    }
+    screen->renderer->Overlay().visible = options.overlay;
+    return screen;
+}
+
+int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen) {
+    Window* window = screen.window.get();
+    Renderer* renderer = screen.renderer.get();
     // A lost display ends the process from inside the display system: the quit save runs first,
     // as for a closed window.
     window->OnDisplayLost([&world] {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,7 +98,17 @@ int main(int argc, char** argv) {
     }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     kd::DataErrors errors;
-    const std::unique_ptr<kd::GameSetup> setup = kd::GameSetup::Open(dataDir, errors);
+    // A windowed start reads the data on another thread while SDL opens the window.
+    std::future<std::unique_ptr<kd::GameSetup>> reading =
+        std::async(options.headless ? std::launch::deferred : std::launch::async,
+                   [&] { return kd::GameSetup::Open(dataDir, errors); });
+    std::string error;
+    kd::ScreenPtr screen;
+    if (!options.headless && (screen = kd::OpenScreen(options, error)) == nullptr) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        return 1;
+    }
+    const std::unique_ptr<kd::GameSetup> setup = reading.get();
     if (setup == nullptr) {
         std::fprintf(stderr, "keepdash: bad data in %s:\n%s", dataDir.c_str(),
                      errors.Text().c_str());
@@ -115,14 +126,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;
     }
-    std::string error;
     const std::unique_ptr<kd::RunDriver> driver = kd::RunDriver::Make(options, error);
     if (driver == nullptr) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
     }
     const int status = options.headless ? kd::RunHeadless(world, options, *driver)
-                                        : kd::RunWindowed(world, options, *driver);
+                                        : kd::RunWindowed(world, options, *driver, *screen);
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace kd {
@@ -13,6 +14,7 @@ struct LogState {
     std::string fileError;  // the first failed write to the file
     std::function<void(std::string_view)> sink;
     bool toStderr = true;
+    std::mutex lines;  // a windowed start logs from two threads (the data is read meanwhile)
 };
 
 LogState& State() {
@@ -31,6 +33,7 @@ bool WriteLine(std::FILE* out, std::string_view line) {
 
 void LogLine(std::string_view line) {
     LogState& state = State();
+    const std::lock_guard<std::mutex> one(state.lines);
     if (state.toStderr) {
         WriteLine(stderr, line);
     }

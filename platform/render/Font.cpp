@@ -2,9 +2,16 @@
 
 #include <stb_truetype.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/FileContents.h"
@@ -189,20 +196,165 @@ private:
     const std::vector<std::uint8_t>& data_;
 };
 
+// FNV-1a over the font's bytes, then over what shapes a bake: a change of either is a new entry.
+std::uint64_t CacheKey(const std::vector<std::uint8_t>& fontData) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](std::uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    for (const std::uint8_t byte : fontData) {
+        mix(byte);
+    }
+    for (const int parameter :
+         {kPadding, int{kOnEdge}, kAtlasWidth, kSolidBlock, static_cast<int>(Font::kBaseSize)}) {
+        mix(static_cast<std::uint64_t>(parameter));
+    }
+    for (const char32_t c : BakedCodepoints()) {
+        mix(c);
+    }
+    return hash;
+}
+
+// The cache entry: this header, the glyphs, the kerning table, the atlas's texels; in the
+// machine's own byte order (an entry never leaves the machine).
+struct CacheHeader {
+    char magic[4] = {'K', 'D', 'F', 'A'};
+    std::uint32_t version = 1;
+    std::uint64_t key = 0;
+    std::int32_t atlasWidth = 0;
+    std::int32_t atlasHeight = 0;
+    float ascent = 0.0f;
+    float lineHeight = 0.0f;
+    Vec2 solidUv{0.0f};
+    std::uint32_t glyphs = 0;
+    std::uint32_t kerning = 0;
+};
+
+template <class T>
+bool ReadArray(std::ifstream& in, std::vector<T>& out, std::size_t count) {
+    out.resize(count);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()),
+                                     static_cast<std::streamsize>(count * sizeof(T))));
+}
+
+template <class T>
+void WriteArray(std::ofstream& out, const std::vector<T>& values) {
+    out.write(reinterpret_cast<const char*>(values.data()),
+              static_cast<std::streamsize>(values.size() * sizeof(T)));
+}
+
 }  // namespace
 
 bool Font::Load(const std::string& path, std::string& error) {
+    return LoadCached(path, "", error);
+}
+
+bool Font::LoadCached(const std::string& path, const std::string& cacheDir, std::string& error) {
     std::string bytes;
     if (!ReadFileContents(path, bytes, error)) {
         error = "font " + path + " " + error;
         return false;
     }
-    fontData_.assign(bytes.begin(), bytes.end());
+    const std::vector<std::uint8_t> fontData(bytes.begin(), bytes.end());
+    if (cacheDir.empty()) {
+        return Bake(fontData, path, error);
+    }
+    const std::uint64_t key = CacheKey(fontData);
+    char name[32];
+    std::snprintf(name, sizeof name, "font-%016llx.atlas", static_cast<unsigned long long>(key));
+    const std::string file = cacheDir + "/" + name;
+    if (ReadCache(file, key)) {
+        return true;
+    }
+    if (!Bake(fontData, path, error)) {
+        return false;
+    }
+    WriteCache(cacheDir, file, key);
+    return true;
+}
+
+std::string Font::DefaultCacheDir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != '\0') {
+        return std::string(cache) + "/keepdash";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::string(home) + "/.cache/keepdash";
+    }
+    return {};
+}
+
+bool Font::ReadCache(const std::string& file, std::uint64_t key) {
+    std::ifstream in(file, std::ios::binary);
+    CacheHeader header;
+    const CacheHeader expected;
+    if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.magic, expected.magic, sizeof header.magic) != 0 ||
+        header.version != expected.version || header.key != key ||
+        header.atlasWidth != kAtlasWidth || header.atlasHeight <= 0 ||
+        header.atlasHeight > 16 * kAtlasWidth || header.glyphs > BakedCodepoints().size() ||
+        header.kerning != (kLastAscii - kFirstAscii + 1) * (kLastAscii - kFirstAscii + 1)) {
+        return false;
+    }
+    std::vector<Glyph> glyphs;
+    std::vector<float> kerning;
+    std::vector<std::uint8_t> atlas;
+    const auto texels =
+        static_cast<std::size_t>(header.atlasWidth) * static_cast<std::size_t>(header.atlasHeight);
+    if (!ReadArray(in, glyphs, header.glyphs) || !ReadArray(in, kerning, header.kerning) ||
+        !ReadArray(in, atlas, texels) || in.peek() != std::ifstream::traits_type::eof()) {
+        return false;
+    }
+    glyphs_ = std::move(glyphs);
+    asciiKerning_ = std::move(kerning);
+    atlas_ = std::move(atlas);
+    atlasWidth_ = header.atlasWidth;
+    atlasHeight_ = header.atlasHeight;
+    ascent_ = header.ascent;
+    lineHeight_ = header.lineHeight;
+    solidUv_ = header.solidUv;
+    return true;
+}
+
+// Written under a name of its own, then renamed: a start that reads the cache meanwhile sees
+// the whole entry or none.
+void Font::WriteCache(const std::string& dir, const std::string& file, std::uint64_t key) const {
+    std::error_code failed;
+    std::filesystem::create_directories(dir, failed);
+    const std::string partial = file + "." + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        CacheHeader header;
+        header.key = key;
+        header.atlasWidth = atlasWidth_;
+        header.atlasHeight = atlasHeight_;
+        header.ascent = ascent_;
+        header.lineHeight = lineHeight_;
+        header.solidUv = solidUv_;
+        header.glyphs = static_cast<std::uint32_t>(glyphs_.size());
+        header.kerning = static_cast<std::uint32_t>(asciiKerning_.size());
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        WriteArray(out, glyphs_);
+        WriteArray(out, asciiKerning_);
+        WriteArray(out, atlas_);
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(partial, failed);
+            return;
+        }
+    }
+    std::filesystem::rename(partial, file, failed);
+    if (failed) {
+        std::filesystem::remove(partial, failed);
+    }
+}
+
+bool Font::Bake(const std::vector<std::uint8_t>& fontData, const std::string& path,
+                std::string& error) {
     stbtt_fontinfo info;
-    const std::string problem = FontCheck(fontData_).Problem();
-    if (!problem.empty() || stbtt_InitFont(&info, fontData_.data(), 0) == 0) {
+    const std::string problem = FontCheck(fontData).Problem();
+    if (!problem.empty() || stbtt_InitFont(&info, fontData.data(), 0) == 0) {
         error = "font " + path + " cannot be used: " + (problem.empty() ? "not a font" : problem);
-        fontData_.clear();
         return false;
     }
     const float scale = stbtt_ScaleForPixelHeight(&info, kBaseSize);

@@ -28,6 +28,15 @@ public:
     /// Reads a TrueType file and bakes the atlas; false with a reason in `error` when the file
     /// cannot be read or is not a font.
     bool Load(const std::string& path, std::string& error);
+    /// The same, through a cache of baked atlases in the folder `cacheDir` (made when missing):
+    /// an atlas baked before from a file of the same bytes is read instead of baked again (a
+    /// bake costs a hundred milliseconds or more, a read about one); one baked now is stored for
+    /// the next start. A cache that cannot be read or written, or a damaged entry, only costs
+    /// the bake. An empty `cacheDir` is no cache.
+    bool LoadCached(const std::string& path, const std::string& cacheDir, std::string& error);
+    /// The cache folder of this user: $XDG_CACHE_HOME/keepdash, else $HOME/.cache/keepdash;
+    /// empty when neither is set.
+    static std::string DefaultCacheDir();
     bool Loaded() const { return !atlas_.empty(); }
 
     /// The glyph of a character, or null when the atlas lacks it.
@@ -60,8 +69,11 @@ public:
 
 private:
     float Kerning(char32_t left, char32_t right) const;
+    bool Bake(const std::vector<std::uint8_t>& fontData, const std::string& path,
+              std::string& error);
+    bool ReadCache(const std::string& file, std::uint64_t key);
+    void WriteCache(const std::string& dir, const std::string& file, std::uint64_t key) const;
 
-    std::vector<std::uint8_t> fontData_;
     std::vector<std::uint8_t> atlas_;
     std::vector<Glyph> glyphs_;        // sorted by codepoint
     std::vector<float> asciiKerning_;  // pairs of printable ASCII, at BaseSize()

@@ -23,8 +23,12 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 
 bool Renderer::Init(const RendererOptions& options, std::string& error) {
     buttons_.reserve(64);
-    return font_.Load(options.fontPath, error) && meshes_.Init(error) && particles_.Init(error) &&
-           sprites_.Init(font_, error);
+    if (options.loadedFont != nullptr) {
+        font_ = std::move(*options.loadedFont);
+    } else if (!font_.LoadCached(options.fontPath, options.fontCacheDir, error)) {
+        return false;
+    }
+    return meshes_.Init(error) && particles_.Init(error) && sprites_.Init(font_, error);
 }
 
 void Renderer::Draw(World& world, Vec2 drawable) {

@@ -28,12 +28,17 @@ class World;
 struct RendererOptions {
     /// The TrueType font for all text (fonts-dejavu-core's bold sans by default).
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// The folder of baked atlases (Font::LoadCached); empty: the atlas is baked every time.
+    std::string fontCacheDir;
+    /// An atlas loaded already (on another thread while the window opened, say): taken over
+    /// instead of loading `fontPath`.
+    Font* loadedFont = nullptr;
 };
 
 class Renderer {
 public:
-    /// Builds shaders and the font atlas in the current context; null with the reason in
-    /// `error` when the font cannot be read or GL refuses a shader.
+    /// Builds shaders and the font atlas (unless given one) in the current context; null with
+    /// the reason in `error` when the font cannot be read or GL refuses a shader.
     static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
 
     /// Draws `world`'s current frame over the whole `drawable` (pixels), then writes the
