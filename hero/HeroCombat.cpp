@@ -41,7 +41,9 @@ void HeroMovementController::OnTriggerEnter(Collider& other) {
     Pickup(object);
 }
 
-// The ordinary volume and the combo volume may meet the same enemy in one step: one hit.
+// The ordinary volume and the combo volume may meet the same enemy in one step: one hit. The
+// last enemy alone would not do: a step's events come per collider pair, so two enemies met by
+// both volumes come as A, B, A, B.
 bool HeroMovementController::HitOnceThisStep(const SceneObject& enemy) {
     const ObjectRef ref(&enemy);
     if (std::find(_hitThisStep.begin(), _hitThisStep.end(), ref) != _hitThisStep.end()) {

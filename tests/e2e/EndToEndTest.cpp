@@ -272,6 +272,42 @@ TEST(EndToEnd, TrollsAreHitKilledAndGivenBackAndNoneIsHandedOutTwice) {
     EXPECT_GT(takenAgain, 0) << "and come out again";
 }
 
+// Over four level-0 runs the built-in player picks up rewards of every kind and taps each
+// ability's button, only while it is shown.
+TEST(EndToEnd, TheBuiltInPlayerPicksUpRewardsAndUsesEachAbility) {
+    constexpr int kSeeds = 4;
+    ScratchDir dir;
+    std::vector<std::vector<std::string>> runs;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const std::string name = std::to_string(seed);
+        runs.push_back({"--autoplay", "--levels", "1", "--seed", name, "--prefs",
+                        dir.Path("prefs" + name + ".sqlite3"), "--trace",
+                        dir.Path("trace" + name + ".jsonl")});
+    }
+    const std::vector<RunResult> results = RunKeepdashTogether(runs);
+    std::map<std::string, int> used;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_EQ(results[static_cast<std::size_t>(seed - 1)].status, 0);
+        std::map<std::string, int> shown;  // buttons shown, by kind
+        for (const Json& line :
+             Events(ReadTrace(dir.Path("trace" + std::to_string(seed) + ".jsonl")), "ability")) {
+            const std::string kind = line.value("kind", "");
+            const std::string state = line.value("state", "");
+            if (state == "opened") {
+                shown[kind] = 1;
+            } else if (state == "used") {
+                EXPECT_EQ(shown[kind], 1) << kind << " tapped while hidden";
+                shown[kind] = 0;
+                ++used[kind];
+            }
+        }
+    }
+    for (const char* kind : {"combo", "vacuum", "shock"}) {
+        EXPECT_GE(used[kind], 1) << kind;
+    }
+}
+
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
     constexpr int kSeeds = 10;
     ScratchDir dir;
