@@ -88,8 +88,12 @@ int main(int argc, char** argv) {
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
     if (!store.Problem().empty()) {
-        // Playing on would lose this run's progress without the player knowing.
-        std::fprintf(stderr, "keepdash: %s\n", store.Problem().c_str());
+        // Playing on would lose this run's progress without the player knowing. The store's own
+        // line above says why.
+        std::fputs(
+            "keepdash: stopped before playing, as the progress could not be kept (--prefs "
+            "PATH chooses another store)\n",
+            stderr);
         return 1;
     }
     for (const auto& [key, value] : options.presets) {
