@@ -16,8 +16,13 @@ constexpr std::size_t kShock = 2;
 constexpr std::size_t kButtons = 3;
 constexpr double kVacuumSeconds = 10.0;
 constexpr double kShockSeconds = 1.0;
-constexpr ShakeSettings kShockShake{1.0f, Vec3{0.5f},           10, 90.0f, false,
-                                    true, ShakeRandomness::Full};
+constexpr ShakeSettings kShockShake{.duration = 1.0f,
+                                    .strength = Vec3{0.5f},
+                                    .vibrato = 10,
+                                    .randomness = 90.0f,
+                                    .snapping = false,
+                                    .fadeOut = true,
+                                    .mode = ShakeRandomness::Full};
 }  // namespace
 
 void AbilityManager::VisitFields(FieldVisitor& v) {

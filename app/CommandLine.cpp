@@ -94,7 +94,7 @@ const std::vector<Option>& Table() {
              return ParseNumber(v, o.seed) ? std::string{}
                                            : std::string("--seed wants a whole number");
          }},
-        {"--dt", "SECONDS", "fixed real frame time of a headless run (default 1/60)",
+        {"--dt", "SECONDS", "fixed real frame time of a headless run, 0.0001 to 1 (default 1/60)",
          [](Options& o, std::string_view v) {
              double dt = 0.0;
              if (!ParseDouble(v, dt) || !(dt >= kShortestFrame && dt <= kLongestFrame)) {

@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <string_view>
 
+#include "enemies/CharacterManager.h"
 #include "game/GameRegistry.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Tone.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
@@ -48,6 +51,7 @@ void RegisterAllTypes(ComponentRegistry& registry) {
     registry.Register<Label>();
     registry.Register<FilledImage>();
     registry.Register<Button>();
+    registry.Register<Tone>();
     RegisterGameComponents(registry);
 }
 
@@ -156,6 +160,8 @@ void GameSetup::Prepare(World& world, PreferenceStore& store, std::uint64_t seed
     world.AddSystem(std::make_unique<PhysicsWorld>());
     world.AddSystem(std::make_unique<AnimationSystem>(animations_));
     world.AddSystem(std::make_unique<EffectsSystem>(seed));
+    RagdollCount::Install(world);
+    SoundSystem::Install(world);
     world.SetSceneSource(data_.get());
     for (const std::string_view name : data_->Run().Names()) {
         if (auto* progress = data_->Run().Find<SaveScript>(name)) {

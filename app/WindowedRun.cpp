@@ -8,6 +8,7 @@
 #include "app/Runs.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
+#include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
@@ -35,6 +36,15 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
     }
     if (events.screenshot) {
         LogLine("screen capture: " + UtilScript::TakeSS(world));
+    }
+    // The key first: a key and a lost focus in one poll end paused either way.
+    if (events.togglePause) {
+        Operations::InvokeFirstInWorld("PauseController.TogglePause", world);
+    }
+    if (events.toBackground) {
+        world.ApplicationBackground();
+    } else if (events.lookedAway) {
+        world.ApplicationPause();
     }
 }
 
@@ -106,6 +116,12 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
             break;
         }
         HandleEvents(events, world, *window, *renderer);
+        if (window->Minimised()) {
+            // Nothing drawn would be seen, and the display's rate no longer paces the loop.
+            window->WaitForEvent(100);
+            last = Clock::now();
+            continue;
+        }
         driver.BeforeFrame(world);
         world.Step(frameSeconds);
         driver.AfterFrame(world);

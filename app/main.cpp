@@ -18,8 +18,10 @@
 #include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/data/JsonSupport.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
@@ -67,6 +69,23 @@ void WarnOfUnreadKey(const std::string& key) {
                  hint.c_str());
 }
 
+// The window's sound. Without an audio device the game plays on in silence, with a log line.
+std::unique_ptr<kd::AudioOutput> OpenSound(const kd::GameSetup& setup, kd::World& world) {
+    const kd::SceneObject* sounds = setup.Data().Template("Sounds");
+    if (sounds == nullptr) {
+        kd::LogLine("keepdash: the data has no \"Sounds\" template; playing without sound");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<kd::AudioOutput> output = kd::AudioOutput::Open(*sounds, error);
+    if (output == nullptr) {
+        kd::LogLine("keepdash: " + error + "; playing without sound");
+        return nullptr;
+    }
+    kd::SoundSystem::Install(world).SetOutput(output.get());
+    return output;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,8 +107,12 @@ int main(int argc, char** argv) {
     kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
                                                         : options.prefsPath);
     if (!store.Problem().empty()) {
-        // Playing on would lose this run's progress without the player knowing.
-        std::fprintf(stderr, "keepdash: %s\n", store.Problem().c_str());
+        // Playing on would lose this run's progress without the player knowing. The store's own
+        // line above says why.
+        std::fputs(
+            "keepdash: stopped before playing, as the progress could not be kept (--prefs "
+            "PATH chooses another store)\n",
+            stderr);
         return 1;
     }
     for (const auto& [key, value] : options.presets) {
@@ -131,8 +154,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
     }
+    // Headless runs are silent: their sounds are only the trace's `sound` lines.
+    const std::unique_ptr<kd::AudioOutput> sound =
+        options.headless ? nullptr : OpenSound(*setup, world);
     const int status = options.headless ? kd::RunHeadless(world, options, *driver)
                                         : kd::RunWindowed(world, options, *driver, *screen);
+    kd::SoundSystem::Install(world).SetOutput(nullptr);
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }

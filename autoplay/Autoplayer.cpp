@@ -19,16 +19,17 @@ namespace kd {
 namespace {
 
 // What to tap, most wanted first: go on after a win, buy what is offered, open the shop, close
-// a shop that offers nothing, use an ability, start again after a loss.
-constexpr std::array<std::string_view, 9> kWantedButtons{"GameManager.NextGame",
-                                                         "CastleManager.UpgradeCastle",
-                                                         "HeroMovementController.UpgradeWeapon",
-                                                         "GameManager.UpgradeOpen",
-                                                         "GameManager.UpgradeClose",
-                                                         "AbilityManager.Shock",
-                                                         "AbilityManager.Vacuum",
-                                                         "AbilityManager.ComboAttack",
-                                                         "GameManager.RestartGame"};
+// a shop that offers nothing, use an ability, start again after a loss, resume a pause.
+constexpr std::array<std::string_view, 10> kWantedButtons{"GameManager.NextGame",
+                                                          "CastleManager.UpgradeCastle",
+                                                          "HeroMovementController.UpgradeWeapon",
+                                                          "GameManager.UpgradeOpen",
+                                                          "GameManager.UpgradeClose",
+                                                          "AbilityManager.Shock",
+                                                          "AbilityManager.Vacuum",
+                                                          "AbilityManager.ComboAttack",
+                                                          "GameManager.RestartGame",
+                                                          "PauseController.Resume"};
 
 constexpr int kFramesBetweenSearches = 30;
 constexpr int kBuyCastle = 1;  // ranks in kWantedButtons

@@ -9,10 +9,10 @@
 // Its rules, most important first:
 // 1. Buttons: go on after a win, buy a castle part, buy a sword, open the shop when its button
 //    pops up, close a shop that offers nothing, use an ability when it pays, restart after a
-//    loss. The level's last purchase waits until the money left after it finishes the level; a
-//    shop closed unused is not opened again until the money changes. The shock wave pays when
-//    a crowd is near the castle, the vacuum when coins and rewards lie about, the combo when
-//    enemies stand on the ring around the castle that its dash sweeps.
+//    loss, resume a paused game. The level's last purchase waits until the money left after it
+//    finishes the level; a shop closed unused is not opened again until the money changes. The
+//    shock wave pays when a crowd is near the castle, the vacuum when coins and rewards lie about,
+//    the combo when enemies stand on the ring around the castle that its dash sweeps.
 // 2. Once the hero has (nearly) stopped, throw him along the path that is worth most per second
 //    of the throw: everything within reach of the path counts — enemies (more the closer they
 //    are to the castle, more again for archers shooting from inside the fence and for trolls,

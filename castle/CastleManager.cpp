@@ -7,9 +7,11 @@
 #include "enemies/EnemyTrollController.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
 #include "hero/CircleController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
@@ -99,6 +101,7 @@ Routine CastleManager::Inflate(ObjectRef part) {
 void CastleManager::Damage() {
     Play(_explosionPart);
     ScaleCircle(kEnemyHit);
+    SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
 }
 
 void CastleManager::OnTriggerEnter(Collider& other) {
@@ -117,6 +120,7 @@ void CastleManager::OnTriggerEnter(Collider& other) {
         if (arrow != nullptr && !arrow->heroArrow) {
             Play(_explosionPart);
             ScaleCircle(kArrowHit);
+            SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
             SpawnManager::instance->RemoveEnemy2(object);
         }
     }

@@ -1,7 +1,11 @@
 #include "enemies/CharacterManager.h"
 
+#include <memory>
+
+#include "enemies/RagdollLimbsController.h"
 #include "platform/Operations.h"
 #include "platform/SceneObject.h"
+#include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -29,16 +33,33 @@ RigidBody* RootBody(const ObjectRef& ragdoll) {
 
 }  // namespace
 
+RagdollCount& RagdollCount::Install(World& world) {
+    if (RagdollCount* existing = Of(&world)) {
+        return *existing;
+    }
+    return world.AddSystem(std::make_unique<RagdollCount>());
+}
+
+RagdollCount* RagdollCount::Of(const World* world) {
+    return world != nullptr ? world->FindSystem<RagdollCount>() : nullptr;
+}
+
+void RagdollCount::OnSceneUnloaded(World&) {
+    down = 0;
+}
+
 void CharacterManager::VisitFields(FieldVisitor& v) {
     v("_body", _body);
     v("_ragdoll", _ragdoll);
     v("Bones", Bones);
     v("freeze", freeze);
+    v("ragdollLimit", ragdollLimit);
 }
 
 void CharacterManager::CheckBounds(BoundsCheck& check) const {
     check.Set("_body", _body);
     check.Set("_ragdoll", _ragdoll);
+    check.Expect(ragdollLimit >= 0, "ragdollLimit", "must be 0 (no bound) or more");
     if (const SceneObject* ragdoll = _ragdoll.Get()) {
         check.Expect(ragdoll->GetComponent<RigidBody>() != nullptr, "_ragdoll",
                      "its root needs a RigidBody");
@@ -50,18 +71,31 @@ void CharacterManager::CheckBounds(BoundsCheck& check) const {
 
 void CharacterManager::OnCreate() {
     if (SceneObject* ragdoll = _ragdoll.Get()) {
-        RecordRagdoll(*ragdoll);
+        Record(*ragdoll, nullptr);
     }
 }
 
-void CharacterManager::RecordRagdoll(SceneObject& object) {
-    ragdollRest_.push_back({ObjectRef(&object), object.LocalPosition(), object.LocalRotation()});
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        RecordRagdoll(object.Child(i));
+// Every part's pose, and for the parts that only decorate a limb (no body of their own: a
+// crown, a club) the body's part of the same name under the limb's animated counterpart.
+void CharacterManager::Record(SceneObject& part, SceneObject* bodyPart) {
+    ragdollRest_.push_back({ObjectRef(&part), part.LocalPosition(), part.LocalRotation()});
+    if (const auto* limb = part.GetComponent<RagdollLimbsController>()) {
+        bodyPart = limb->_targetLimbs.Get();
+    } else if (bodyPart != nullptr) {
+        worn_.push_back({ObjectRef(&part), ObjectRef(bodyPart)});
+    }
+    for (std::size_t i = 0; i < part.ChildCount(); ++i) {
+        SceneObject& child = part.Child(i);
+        Record(child, bodyPart != nullptr ? bodyPart->FindChild(child.Name()) : nullptr);
     }
 }
 
-void CharacterManager::OnActivate() {
+void CharacterManager::OnDeactivate() {
+    RagdollCount* count = RagdollCount::Of(GetWorld());
+    if (counted_ && count != nullptr) {
+        --count->down;
+    }
+    counted_ = false;
     if (!freeze) {
         Rearm();
     }
@@ -91,14 +125,27 @@ void CharacterManager::OnFirstFrame() {
 }
 
 void CharacterManager::Falling() {
-    if (!freeze) {
+    RagdollCount* count = RagdollCount::Of(GetWorld());
+    if (!freeze || (count != nullptr && ragdollLimit > 0 && count->down >= ragdollLimit)) {
         return;
     }
     freeze = false;
+    if (count != nullptr) {
+        ++count->down;
+        counted_ = true;
+    }
+    Wear();
     SetActive(_body, false);
     SetActive(_ragdoll, true);
     if (RigidBody* root = RootBody(_ragdoll)) {
         root->SetKinematic(false);
+    }
+}
+
+void CharacterManager::Wear() {
+    for (const Worn& worn : worn_) {
+        const SceneObject* bodyPart = worn.bodyPart.Get();
+        SetActive(worn.ragdollPart, bodyPart != nullptr && bodyPart->ActiveSelf());
     }
 }
 

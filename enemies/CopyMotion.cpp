@@ -22,7 +22,7 @@ void CopyMotion::OnFirstFrame() {
     if (limb == nullptr) {
         return;
     }
-    Animator::PoseAbove(*limb);  // headless, the animated limb is posed when read
+    Animator::PoseAbove(*limb);
     targetInitialRotation = limb->LocalRotation();
     Object().SetLocalRotation(
         RagdollLimbsController::TargetRotation(limb->LocalRotation(), targetInitialRotation));

@@ -25,8 +25,11 @@ Quat RagdollLimbsController::TargetRotation(const Quat& now, const Quat& start) 
 }
 
 void RagdollLimbsController::OnActivate() {
-    if (_isSpine) {
-        FollowSpine();
+    const SceneObject* target = _targetLimbs.Get();
+    if (_isSpine && target != nullptr) {
+        Animator::PoseAbove(*target);
+        Object().SetPosition(target->Position());
+        Object().SetRotation(target->Rotation());
     }
 }
 
@@ -41,7 +44,7 @@ void RagdollLimbsController::OnFirstFrame() {
         _configurableJoint = Ref<Joint>(Object().GetComponent<Joint>());
     }
     if (const SceneObject* target = _targetLimbs.Get()) {
-        Animator::PoseAbove(*target);  // headless, the animated limb is posed when read
+        Animator::PoseAbove(*target);
         _targetRot = target->LocalRotation();
     }
 }

@@ -18,8 +18,8 @@ class RagdollLimbsController final : public Behaviour {
     KD_COMPONENT(RagdollLimbsController)
 
 public:
-    /// The spine starts where the animated spine is now (the ragdoll is shown where the body
-    /// stood, wherever root motion had taken it).
+    /// The spine starts where the animated spine is now and turned as it is (the ragdoll is
+    /// shown where and as the body stood, wherever root motion had taken it).
     void OnActivate() override;
     /// Records the animated limb's local rotation as `_targetRot`, and off the spine takes the
     /// Joint on this object.

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "castle/CastleManager.h"
+#include "game/GameSounds.h"
 #include "game/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
@@ -191,11 +193,13 @@ void GameManager::ShowWinAndLoss() {
     }
 }
 
-void GameManager::Raise(bool& flag, std::string_view name) {
-    if (!flag) {
-        flag = true;
-        TraceEvent("flag").Field("name", name);
+bool GameManager::Raise(bool& flag, std::string_view name) {
+    if (flag) {
+        return false;
     }
+    flag = true;
+    TraceEvent("flag").Field("name", name);
+    return true;
 }
 
 bool GameManager::Save() {
@@ -222,6 +226,10 @@ bool GameManager::Save() {
 }
 
 void GameManager::OnQuit() {
+    Save();
+}
+
+void GameManager::OnApplicationBackground() {
     Save();
 }
 
@@ -367,6 +375,7 @@ void GameManager::WPriceUp() {
         .Field("price", price)
         .Field("level", _pricesWValue);
     AddMoney(-price, "weapon");
+    SoundSystem::Play(*GetWorld(), sounds::kPurchase);
 }
 
 void GameManager::CPriceUp() {
@@ -379,6 +388,7 @@ void GameManager::CPriceUp() {
         .Field("price", price)
         .Field("level", _pricesCValue);
     AddMoney(-price, "castle");
+    SoundSystem::Play(*GetWorld(), sounds::kPurchase);
 }
 
 // ---- settings -------------------------------------------------------------------------------

@@ -41,8 +41,8 @@ public:
     bool ProgressLoaded() const { return _loaded; }
     /// Drops the next level's mask near the castle, once per scene.
     void Finished();
-    /// Sets `flag` and traces it, the first time only.
-    void Raise(bool& flag, std::string_view name);
+    /// Sets `flag` and traces it, the first time only; true when this call set it.
+    bool Raise(bool& flag, std::string_view name);
 
     // ---- shop and settings -----------------------------------------------------------------
 
@@ -73,6 +73,8 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnQuit() override;
+    /// Saves as a quit does: a phone may end the app in the background without a quit.
+    void OnApplicationBackground() override;
 
     void VisitFields(FieldVisitor& v) override;
     void CheckBounds(BoundsCheck& check) const override;

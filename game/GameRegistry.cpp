@@ -24,8 +24,10 @@
 #include "environment/ObstacleController.h"
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
+#include "game/PauseController.h"
 #include "game/SaveScript.h"
 #include "game/SceneLoadManager.h"
+#include "game/SoundSwitchController.h"
 #include "game/UtilScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
@@ -68,6 +70,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<RefController>();
     registry.Register<EnemySelectorController>();
     registry.Register<ObstacleController>();
+    registry.Register<PauseController>();
+    registry.Register<SoundSwitchController>();
 }
 
 void RegisterGameOperations() {
@@ -78,6 +82,8 @@ void RegisterGameOperations() {
     RegisterSelectorOperations();
     RegisterCharacterOperations();
     UtilScript::RegisterOperations();
+    RegisterPauseOperations();
+    RegisterSoundSwitchOperations();
 }
 
 }  // namespace kd

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
+#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -24,7 +26,9 @@ void CircleController::OnFirstFrame() {
 void CircleController::OnFrame() {
     Vec3 scale = Object().LocalScale();
     if (scale.x < kLoseWidth && GameManager::instance) {
-        GameManager::instance->Raise(GameManager::instance->Lost, "Lost");
+        if (GameManager::instance->Raise(GameManager::instance->Lost, "Lost")) {
+            SoundSystem::Play(*GetWorld(), sounds::kLose);
+        }
     }
     const float shrink = kShrinkRate * GetWorld()->DeltaTime();
     scale.x -= shrink;

@@ -7,8 +7,10 @@
 #include "abilities/ComboRefsManager.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
+#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -41,7 +43,9 @@ void HeroMovementController::OnTriggerEnter(Collider& other) {
     Pickup(object);
 }
 
-// The ordinary volume and the combo volume may meet the same enemy in one step: one hit.
+// The ordinary volume and the combo volume may meet the same enemy in one step: one hit. The
+// last enemy alone would not do: a step's events come per collider pair, so two enemies met by
+// both volumes come as A, B, A, B.
 bool HeroMovementController::HitOnceThisStep(const SceneObject& enemy) {
     const ObjectRef ref(&enemy);
     if (std::find(_hitThisStep.begin(), _hitThisStep.end(), ref) != _hitThisStep.end()) {
@@ -63,6 +67,10 @@ void HeroMovementController::Hit(SceneObject& enemy, float slowMotion) {
     _streakTime = _streakTimeLimit;
     ++_killStreak;
     TraceEvent("streak").Field("value", _killStreak);
+    SoundSystem::Play(*GetWorld(), sounds::kHit);
+    if (_killStreak >= 2) {
+        SoundSystem::Play(*GetWorld(), sounds::kStreak);
+    }
     StartRoutine(InflateAndShake(_streakText.Object()));
     if (_killStreak >= kSlowMotionStreak && !_slowM) {
         StartRoutine(SlowMotion(slowMotion));
@@ -103,6 +111,8 @@ void HeroMovementController::SlowMotionD() {
 
 Routine HeroMovementController::SlowMotion(float t) {
     _slowM = true;
+    TraceEvent("slowMotion").Field("seconds", t);
+    SoundSystem::Play(*GetWorld(), sounds::kSlowMotion);
     co_await Wait(t);
     _slowM = false;
     World& world = *GetWorld();
@@ -199,7 +209,9 @@ void HeroMovementController::SwitchComboVolume(bool on) {
 
 Routine HeroMovementController::Winning() {
     co_await Wait(kWinDelay);
-    GameManager::instance->Raise(GameManager::instance->Win, "Win");
+    if (GameManager::instance->Raise(GameManager::instance->Win, "Win")) {
+        SoundSystem::Play(*GetWorld(), sounds::kWin);
+    }
 }
 
 }  // namespace kd

@@ -5,8 +5,11 @@
 
 #include "abilities/AbilityManager.h"
 #include "abilities/ComboRefsManager.h"
+#include "game/GameSounds.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
+#include "platform/Sound.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -169,6 +172,8 @@ void HeroMovementController::Movement() {
     }
     rb->AddForce(force * speed * _currentWeaponPower);
     ++_throws;
+    TraceEvent("throw").Field("force", force * speed * _currentWeaponPower);
+    SoundSystem::Play(*GetWorld(), sounds::kThrow);
 }
 
 // The model faces the way the hero will be thrown: along the drag in normal control, against

@@ -12,7 +12,6 @@
 // pickups), the second his combo volume, a sphere switched on only while a combo runs. However
 // many of his volumes meet an enemy in one physics step, that is one hit.
 
-#include <cstdint>
 #include <vector>
 
 #include "game/SaveScript.h"

@@ -1,8 +1,10 @@
 #include "pickups/CoinManager.h"
 
 #include "game/GameManager.h"
+#include "game/GameSounds.h"
 #include "game/Launch.h"
 #include "hero/HeroMovementController.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
@@ -142,6 +144,7 @@ Routine CoinManager::Moving() {
     FlyToCounter();
     co_await Wait(kFlightLeg);
     GameManager::instance->ReceivePromised(kValue, "coin");
+    SoundSystem::Play(*GetWorld(), sounds::kCoin);
     FlyToCounter();
     co_await Wait(kFlightLeg);
     SpawnManager::instance->RemoveCoin(Object());

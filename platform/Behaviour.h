@@ -41,6 +41,13 @@ public:
     virtual void OnContactBegin(const Contact& contact) { (void)contact; }
     /// The application is quitting; the scene is still whole. Runs on the game thread.
     virtual void OnQuit() {}
+    /// The player looks away: the window lost focus or was minimised, or the app is going to
+    /// the background. Between frames, on the game thread.
+    virtual void OnApplicationPause() {}
+    /// The app is about to go to the background, where a phone may end it without a quit
+    /// step: keep what a quit would keep. Between frames, on the game thread, after every
+    /// OnApplicationPause.
+    virtual void OnApplicationBackground() {}
 
     /// Starts `routine` as this behaviour's own and runs its first step at once. The routine
     /// ends when it returns, when stopped, or when this object stops being live. Returns an id

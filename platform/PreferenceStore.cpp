@@ -466,7 +466,7 @@ Opening OpenFile(const std::string& path, bool& readOnly) {
         return Failed(Verdict::Unreachable, error.message());
     }
     if (status.type() == fs::file_type::directory) {
-        return Failed(Verdict::Refused, "a folder, not a store file");
+        return Failed(Verdict::Refused, "a folder");
     }
     if (status.type() != fs::file_type::regular) {
         return Failed(Verdict::Refused, "not a regular file (a device, FIFO or socket)");
@@ -628,7 +628,7 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
     if (opening.connection == nullptr) {
         problem_ = opening.verdict == Verdict::Refused
                        ? path_ + " is " + opening.problem +
-                             ", not a Keep Dash preference store; it was left untouched"
+                             ": not a Keep Dash preference store, so it was left untouched"
                        : "cannot use " + path_ + " (" + opening.problem + ")";
         LogLine("preferences: " + problem_ + "; this run's preferences are kept in memory only");
         readOnly_ = false;

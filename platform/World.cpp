@@ -250,8 +250,19 @@ void World::SetPhysicsStep(float seconds) {
     physicsStep_ = seconds;
 }
 
+void World::SetPaused(bool paused) {
+    if (paused != paused_) {
+        TraceEvent("pause").Field("value", paused);
+    }
+    paused_ = paused;
+}
+
 void World::Step(double realSeconds) {
     BeginFrame(realSeconds);
+    if (framePaused_) {
+        RunPausedFrame();
+        return;
+    }
     pointer_.BeginFrame();
     for (const auto& system : systems_) {
         system->OnInput(*this);
@@ -270,14 +281,38 @@ void World::Step(double realSeconds) {
 
 void World::BeginFrame(double realSeconds) {
     const double real = std::clamp(realSeconds, 0.0, kMaxRealFrame);
+    if (framePaused_ && !paused_ && pressedWhilePaused_) {
+        pointer_.ForgetPress();
+        pressedWhilePaused_ = false;
+    }
+    framePaused_ = paused_;
+    const double scale = framePaused_ ? 0.0 : static_cast<double>(timeScale_);
     realDeltaTime_ = static_cast<float>(real);
-    deltaTime_ = static_cast<float>(real * timeScale_);
+    deltaTime_ = static_cast<float>(real * scale);
     realTime_ += real;
-    time_ += real * timeScale_;
+    time_ += real * scale;
+    if (framePaused_) {
+        pausedRealTime_ += real;
+    }
     ++frame_;
     inFrame_ = true;
     Trace::SetClock(frame_, realTime_, time_);
     routines_.SetClock(time_, frame_);
+}
+
+// Only what lets the player act on the paused screen, and what ends the frame.
+void World::RunPausedFrame() {
+    pointer_.BeginFrame();
+    if (pointer_.WentDown()) {
+        pressedWhilePaused_ = true;
+    }
+    if (!pointer_.Held()) {
+        pressedWhilePaused_ = false;
+    }
+    for (const auto& system : systems_) {
+        system->OnInput(*this);
+    }
+    EndFrame();
 }
 
 void World::RunFirstFrameSteps() {
@@ -348,11 +383,24 @@ void World::EndFrame() {
 }
 
 void World::Quit() {
+    ForEachLiveBehaviour(&Behaviour::OnQuit);
+}
+
+void World::ApplicationPause() {
+    ForEachLiveBehaviour(&Behaviour::OnApplicationPause);
+}
+
+void World::ApplicationBackground() {
+    ApplicationPause();
+    ForEachLiveBehaviour(&Behaviour::OnApplicationBackground);
+}
+
+void World::ForEachLiveBehaviour(void (Behaviour::*step)()) {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = behaviours_[i];
         if (behaviour != nullptr && behaviour->Object().IsLive()) {
-            behaviour->OnQuit();
+            (behaviour->*step)();
         }
     }
 }

@@ -99,6 +99,29 @@ public:
     void Step(double realSeconds);
     /// Runs every live behaviour's quit step in scene order.
     void Quit();
+    /// The player looks away (the window lost focus or was minimised): every live behaviour's
+    /// OnApplicationPause, in scene order. Call between frames.
+    void ApplicationPause();
+    /// The app is about to go to the background, where the system may end it without a quit:
+    /// ApplicationPause, then every live behaviour's OnApplicationBackground, in scene order.
+    /// Call between frames, before the platform lets the app go.
+    void ApplicationBackground();
+
+    // ---- pause ----------------------------------------------------------------------------
+
+    /// Holds the game from the next frame on, or lets it go on. A paused frame counts (its
+    /// frame number and real time pass) and runs its input phase, so that the widgets' buttons
+    /// work, and a scene load asked for in it; nothing else runs: no first-frame, physics or
+    /// per-frame step, no routine, tween, animation or particle, and scaled time stands still
+    /// without any write of the time scale. A press that began in a paused frame is not
+    /// reported once the game goes on (its release would throw the hero). Traced as `pause`.
+    void SetPaused(bool paused);
+    /// True when the next frame is paused (the last SetPaused).
+    bool Paused() const { return paused_; }
+    /// True while the current frame is a paused one.
+    bool FramePaused() const { return framePaused_; }
+    /// Real seconds spent in paused frames since the world began.
+    double PausedRealTime() const { return pausedRealTime_; }
 
     // ---- time -----------------------------------------------------------------------------
 
@@ -181,6 +204,8 @@ public:
 
 private:
     void BeginFrame(double realSeconds);
+    void RunPausedFrame();
+    void ForEachLiveBehaviour(void (Behaviour::*step)());
     void RunFirstFrameSteps();
     void RunPhysics();
     void RunFrameSteps();
@@ -203,6 +228,7 @@ private:
     double time_ = 0.0;
     double realTime_ = 0.0;
     double physicsAccumulator_ = 0.0;
+    double pausedRealTime_ = 0.0;
     float deltaTime_ = 0.0f;
     float realDeltaTime_ = 0.0f;
     float timeScale_ = 1.0f;
@@ -213,6 +239,9 @@ private:
     int activeScene_ = -1;
     int requestedScene_ = -1;
     bool inFrame_ = false;
+    bool paused_ = false;
+    bool framePaused_ = false;
+    bool pressedWhilePaused_ = false;  // the pointer went down in a paused frame, still down
 };
 
 template <class T>

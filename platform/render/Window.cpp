@@ -120,25 +120,69 @@ Window::~Window() {
     ReleaseVideo();
 }
 
+namespace {
+
+void HandleWindowEvent(const SDL_WindowEvent& event, WindowEvents& events) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            events.resized = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            events.lookedAway = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void HandleKey(const SDL_KeyboardEvent& event, WindowEvents& events) {
+    if (event.repeat != 0) {
+        return;
+    }
+    switch (event.keysym.sym) {
+        case SDLK_F3:
+            events.toggleOverlay = true;
+            break;
+        case SDLK_F12:
+            events.screenshot = true;
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_p:
+        case SDLK_AC_BACK:
+            events.togglePause = true;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 WindowEvents Window::Poll(Pointer& pointer) {
     WindowEvents events;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
+            case SDL_APP_TERMINATING:
                 events.quit = true;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                // On a phone SDL may hold this thread in the next poll until the app comes
+                // back, or for good: the save has to happen before it.
+                events.toBackground = true;
+                events.lookedAway = true;
+                return events;
+            case SDL_APP_DIDENTERBACKGROUND:
+                events.lookedAway = true;
+                break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    events.resized = true;
-                }
+                HandleWindowEvent(event.window, events);
                 break;
             case SDL_KEYDOWN:
-                if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F3) {
-                    events.toggleOverlay = true;
-                } else if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12) {
-                    events.screenshot = true;
-                }
+                HandleKey(event.key, events);
                 break;
             default:
                 HandlePointer(event, pointer);
@@ -146,6 +190,14 @@ WindowEvents Window::Poll(Pointer& pointer) {
         }
     }
     return events;
+}
+
+bool Window::Minimised() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void Window::WaitForEvent(int milliseconds) const {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void Window::HandlePointer(const SDL_Event& event, Pointer& pointer) {

@@ -33,6 +33,11 @@ struct WindowEvents {
     bool toggleOverlay = false;  ///< F3
     bool screenshot = false;     ///< F12
     bool resized = false;
+    bool togglePause = false;  ///< Esc, P, or a phone's back key
+    bool lookedAway = false;   ///< focus lost, minimised or hidden: nobody is watching
+    /// The app is about to go to the background (SDL_APP_WILLENTERBACKGROUND, as a phone sends
+    /// it): save now. The poll returns at once with this set, before SDL may hold the thread.
+    bool toBackground = false;
 };
 
 class Window {
@@ -44,8 +49,14 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Handles every waiting event: pointer events go to `pointer`, the rest are reported.
+    /// Handles every waiting event: pointer events go to `pointer`, the rest are reported. Stops
+    /// early after a background event, which must be answered before the next poll; the events
+    /// after it wait for a later poll (SDL's end-of-poll marker makes the next one empty).
     WindowEvents Poll(Pointer& pointer);
+    /// True while the window is minimised or hidden: nothing drawn is seen.
+    bool Minimised() const;
+    /// Waits up to `milliseconds` for an event (the loop's rest while minimised).
+    void WaitForEvent(int milliseconds) const;
     /// Shows the frame drawn since the last call.
     void Present();
     /// The drawable size in pixels (what GL draws into; may exceed the window's points).

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "abilities/ComboRefsManager.h"
+#include "abilities/RefController.h"
 #include "enemies/EnemyTrollController.h"
 #include "platform/physics/Collider.h"
 #include "tests/abilities/AbilityWorld.h"
@@ -132,6 +133,30 @@ TEST(Combo, TheHerosTwoVolumesMeetingEnemiesInOneStepHitEachOnce) {
     }
     EXPECT_EQ(HeroMovementController::instance->_killStreak, 2);
     EXPECT_EQ(w.Traced("scaling").size(), 2u);
+}
+
+// A point latches on to the first enemy it meets and then meets nothing more; a free point that
+// touches the castle goes back to where it began.
+TEST(ComboPoints, LatchOnTheFirstEnemyAndAFreeOneTouchingTheCastleGoesBack) {
+    AbilityWorld w;
+    w.Named("Combo Refs").GetComponent<ComboRefsManager>()->ComboEnable();
+    w.Seconds(2 * kFrame);
+    RefController& latching = *w.Named("Ref 1").GetComponent<RefController>();
+    const Vec3 at = latching.Object().Position();
+    const SceneObject& soldier = w.Enemy("Enemy0", at);
+    w.Seconds(3 * kFrame);
+    w.Enemy("Enemy1", at);
+    w.Seconds(3 * kFrame);
+    EXPECT_TRUE(latching.trigger);
+    EXPECT_EQ(latching._currentTarget, ObjectRef(&soldier));
+    EXPECT_FALSE(latching.Object().GetComponent<Collider>()->IsEnabled());
+
+    RefController& free = *w.Named("Ref 2").GetComponent<RefController>();
+    const Vec3 first = free.Object().LocalPosition();
+    free.Object().SetPosition({0.0f, first.y, 0.5f});
+    w.Seconds(3 * kFrame);
+    EXPECT_EQ(free.Object().LocalPosition(), first);
+    EXPECT_FALSE(free.trigger);
 }
 
 // The hero copies as many combo points as he has slots: fewer points are a data fault, reported

@@ -187,6 +187,8 @@ TEST(CharacterManager, FallingHandsTheBodyToTheRagdollWhichFallsUnderPhysics) {
     EXPECT_FALSE(ragdoll.GetComponent<RigidBody>()->IsKinematic());
     EXPECT_NEAR(glm::distance(ragdoll.Position(), hips.Position()), 0.0f, 1e-5f)
         << "the ragdoll is shown where the body stood";
+    EXPECT_NEAR(std::abs(glm::dot(ragdoll.Rotation(), hips.Rotation())), 1.0f, 1e-5f)
+        << "and as it stood";
     const float shownAt = ragdoll.Position().y;
     w.StepFor(0.5);
     EXPECT_LT(ragdoll.Position().y, shownAt - 0.5f) << "the spine no longer holds it up";
@@ -234,6 +236,46 @@ TEST(CharacterManager, AFallenCharacterActivatedAgainStandsAsItFirstDid) {
     character.Falling();  // and it falls again in its next life
     EXPECT_TRUE(ragdoll.IsLive());
     EXPECT_FALSE(ragdoll.GetComponent<RigidBody>()->IsKinematic());
+}
+
+TEST(CharacterManager, TheRagdollWearsWhatTheBodyWore) {
+    for (const bool king : {true, false}) {
+        BodiesWorld w;
+        CharacterManager& character = w.Character(Vec3{0.0f}, true);
+        SceneObject& bodyCrown = *FindPart(*character._body.Get(), "Head").FindChild("Crown");
+        SceneObject& ragdollCrown = *FindPart(*character._ragdoll.Get(), "Head").FindChild("Crown");
+        bodyCrown.SetActive(king);  // as the troll's activation shows or hides it
+        ragdollCrown.SetActive(!king);
+        w.Steps(1);
+        character.Falling();
+        EXPECT_EQ(ragdollCrown.IsLive(), king) << (king ? "a king" : "a plain one");
+    }
+}
+
+TEST(CharacterManager, RagdollsDownAtOnceAreBoundedAndABodyBeyondTheBoundPlaysOn) {
+    BodiesWorld w;
+    RagdollCount& count = RagdollCount::Install(w.world);
+    std::vector<CharacterManager*> characters;
+    for (int i = 0; i < 3; ++i) {
+        characters.push_back(&w.Character(Vec3{3.0f * static_cast<float>(i), 0.0f, 0.0f}));
+        characters.back()->ragdollLimit = 2;
+    }
+    w.Steps(1);
+    for (CharacterManager* character : characters) {
+        character->Falling();
+    }
+    EXPECT_EQ(count.down, 2);
+    EXPECT_FALSE(characters[1]->_body->IsLive());
+    EXPECT_TRUE(characters[2]->freeze) << "beyond the bound";
+    EXPECT_TRUE(characters[2]->_body->IsLive());
+    EXPECT_FALSE(characters[2]->_ragdoll->IsLive());
+
+    characters[0]->Object().SetActive(false);  // back in its pool
+    EXPECT_EQ(count.down, 1);
+    characters[2]->Falling();
+    EXPECT_FALSE(characters[2]->freeze);
+    EXPECT_TRUE(characters[2]->_ragdoll->IsLive());
+    EXPECT_EQ(count.down, 2);
 }
 
 // ---- CopyMotion ----------------------------------------------------------------------------

@@ -91,7 +91,8 @@ inline Animator& Figure(World& world, const std::string& set, SceneObject* paren
 }
 
 /// A character standing at `at` in `world`; its ragdoll hidden, as the game's data keeps it.
-inline CharacterManager& Character(World& world, Vec3 at = Vec3{0.0f}) {
+/// `crowned`: the body's head and the ragdoll's carry a "Crown" each.
+inline CharacterManager& Character(World& world, Vec3 at = Vec3{0.0f}, bool crowned = false) {
     // Built whole before it goes live, as a scene load or a copy makes it.
     SceneObject& root = world.CreateObject("Character");
     root.SetActive(false);
@@ -114,6 +115,10 @@ inline CharacterManager& Character(World& world, Vec3 at = Vec3{0.0f}) {
     for (const char* part : {"LegL", "LegR"}) {
         Limb(ragdoll, FindPart(body, part));
     }
+    if (crowned) {
+        FindPart(body, "Head").CreateChild("Crown");
+        FindPart(ragdoll, "Head").CreateChild("Crown");
+    }
     character._body = ObjectRef(&body);
     character._ragdoll = ObjectRef(&ragdoll);
     root.SetActive(true);
@@ -134,7 +139,9 @@ public:
         }
     }
     void StepFor(double seconds) { Steps(static_cast<int>(seconds / kStep + 0.5)); }
-    CharacterManager& Character(Vec3 at = Vec3{0.0f}) { return test::Character(world, at); }
+    CharacterManager& Character(Vec3 at = Vec3{0.0f}, bool crowned = false) {
+        return test::Character(world, at, crowned);
+    }
 
     World world;
     PhysicsWorld& physics;

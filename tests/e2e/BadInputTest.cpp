@@ -358,10 +358,11 @@ TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
                          false});
     ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
     display.Stop();
-    run.Wait();
-    EXPECT_NE(run.Errors().find("display connection was lost"), std::string::npos) << run.Errors();
+    const int status = run.Wait();  // -1 when a signal ended it
+    EXPECT_NE(run.Errors().find("display connection was lost"), std::string::npos)
+        << "status " << status << ": " << run.Errors();
     const PreferenceStore store(prefs);
-    EXPECT_TRUE(store.HasKey("partValue"));
+    EXPECT_TRUE(store.HasKey("partValue")) << "status " << status;
     EXPECT_EQ(store.GetInt("money"), 70);
 }
 

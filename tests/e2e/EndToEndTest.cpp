@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -140,6 +141,42 @@ TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
     EXPECT_FALSE(sameFrame("poolTake").is_null()) << "a slash effect is taken from its pool";
 }
 
+// With seed 36 an enemy that walks into the idle hero at 34.5 s drops a combo reward, which
+// flies over him (the patches and figures of the field draw from the same generator, so the
+// seed moves with them): he picks it up, its button pops up, and the script taps it. The combo's dash through
+// the points around the castle cuts down the soldiers near them.
+TEST(EndToEnd, AScriptedTapOnTheComboButtonAfterARewardDashesThroughTheEnemiesNearTheCastle) {
+    ScratchDir dir;
+    WriteJson(dir.Path("input.json"),
+              Json::parse(R"({"events": [{"t": 36.0, "tap": "Combo Button"}]})"));
+    const RunResult run =
+        RunKeepdash({"--seed", "36", "--seconds", "40", "--prefs", dir.Path("prefs.sqlite3"),
+                     "--input", dir.Path("input.json"), "--trace", dir.Path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> abilities = Events(trace, "ability");
+    ASSERT_EQ(abilities.size(), 3u);
+    for (std::size_t i = 0; i < abilities.size(); ++i) {
+        EXPECT_EQ(abilities[i].value("kind", ""), "combo");
+        EXPECT_EQ(abilities[i].value("state", ""), (std::array{"opened", "used", "ended"}[i]));
+    }
+    const std::vector<Json> drops = Events(trace, "drop");
+    EXPECT_TRUE(std::ranges::any_of(drops, [&](const Json& drop) {
+        return drop.value("type", 0) == 1 && Scaled(drop) < Scaled(abilities[0]) &&
+               Scaled(drop) > Scaled(abilities[0]) - 1.0;
+    })) << "a combo reward dropped just before";
+    EXPECT_GE(abilities[1].value("real", 0.0), 36.0) << "used by the tap";
+    EXPECT_NEAR(Scaled(abilities[2]) - Scaled(abilities[1]), 0.75, 0.05)
+        << "five points, 0.15 s each";
+
+    const std::vector<Json> deaths = Events(trace, "death");
+    const auto cut = std::ranges::count_if(deaths, [&](const Json& death) {
+        return death.value("by", "") == "hero" && Scaled(death) > Scaled(abilities[1]) &&
+               Scaled(death) <= Scaled(abilities[2]);
+    });
+    EXPECT_GE(cut, 3) << "cut down on the dash";
+}
+
 TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt) {
     ScratchDir dir;
     const std::string prefs = dir.Path("prefs.sqlite3");
@@ -233,6 +270,42 @@ TEST(EndToEnd, TrollsAreHitKilledAndGivenBackAndNoneIsHandedOutTwice) {
     }
     EXPECT_GT(givenBack, 3) << "fallen trolls go back to their pool";
     EXPECT_GT(takenAgain, 0) << "and come out again";
+}
+
+// Over four level-0 runs the built-in player picks up rewards of every kind and taps each
+// ability's button, only while it is shown.
+TEST(EndToEnd, TheBuiltInPlayerPicksUpRewardsAndUsesEachAbility) {
+    constexpr int kSeeds = 4;
+    ScratchDir dir;
+    std::vector<std::vector<std::string>> runs;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const std::string name = std::to_string(seed);
+        runs.push_back({"--autoplay", "--levels", "1", "--seed", name, "--prefs",
+                        dir.Path("prefs" + name + ".sqlite3"), "--trace",
+                        dir.Path("trace" + name + ".jsonl")});
+    }
+    const std::vector<RunResult> results = RunKeepdashTogether(runs);
+    std::map<std::string, int> used;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_EQ(results[static_cast<std::size_t>(seed - 1)].status, 0);
+        std::map<std::string, int> shown;  // buttons shown, by kind
+        for (const Json& line :
+             Events(ReadTrace(dir.Path("trace" + std::to_string(seed) + ".jsonl")), "ability")) {
+            const std::string kind = line.value("kind", "");
+            const std::string state = line.value("state", "");
+            if (state == "opened") {
+                shown[kind] = 1;
+            } else if (state == "used") {
+                EXPECT_EQ(shown[kind], 1) << kind << " tapped while hidden";
+                shown[kind] = 0;
+                ++used[kind];
+            }
+        }
+    }
+    for (const char* kind : {"combo", "vacuum", "shock"}) {
+        EXPECT_GE(used[kind], 1) << kind;
+    }
 }
 
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {

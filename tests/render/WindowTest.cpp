@@ -18,6 +18,17 @@ protected:
         e.button.y = y;
         return e;
     }
+    static SDL_Event Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        return e;
+    }
+    static SDL_Event Of(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    }
     static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -68,19 +79,60 @@ TEST_F(WindowTest, TheFirstFingerIsThePointerAndOthersAreIgnored) {
 }
 
 TEST_F(WindowTest, ReportsQuitAndTheDeveloperKeys) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    Push(quit);
-    for (const SDL_Keycode key : {SDLK_F3, SDLK_F12}) {
-        SDL_Event press{};
-        press.type = SDL_KEYDOWN;
-        press.key.keysym.sym = key;
-        Push(press);
-    }
+    Push(Of(SDL_QUIT));
+    Push(Key(SDLK_F3));
+    Push(Key(SDLK_F12));
     const WindowEvents events = PollFrame();
     EXPECT_TRUE(events.quit);
     EXPECT_TRUE(events.toggleOverlay);
     EXPECT_TRUE(events.screenshot);
+}
+
+struct AwayCase {
+    const char* what;
+    Uint32 type;
+    Uint8 windowEvent;  // for SDL_WINDOWEVENT
+    SDL_Keycode key;    // for SDL_KEYDOWN
+    bool lookedAway;
+    bool toBackground;
+    bool togglePause;
+};
+
+TEST_F(WindowTest, ReportsThePauseKeysAndThePlayerLookingAway) {
+    const AwayCase cases[] = {
+        {"Esc", SDL_KEYDOWN, 0, SDLK_ESCAPE, false, false, true},
+        {"P", SDL_KEYDOWN, 0, SDLK_p, false, false, true},
+        {"a phone's back key", SDL_KEYDOWN, 0, SDLK_AC_BACK, false, false, true},
+        {"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, 0, true, false, false},
+        {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, 0, true, false, false},
+        {"gone to the background", SDL_APP_DIDENTERBACKGROUND, 0, 0, true, false, false},
+        {"going to the background", SDL_APP_WILLENTERBACKGROUND, 0, 0, true, true, false},
+    };
+    for (const AwayCase& c : cases) {
+        SDL_Event event = c.type == SDL_KEYDOWN ? Key(c.key) : Of(c.type);
+        if (c.type == SDL_WINDOWEVENT) {
+            event.window.event = c.windowEvent;
+        }
+        Push(event);
+        const WindowEvents events = PollFrame();
+        EXPECT_EQ(events.lookedAway, c.lookedAway) << c.what;
+        EXPECT_EQ(events.toBackground, c.toBackground) << c.what;
+        EXPECT_EQ(events.togglePause, c.togglePause) << c.what;
+        PollFrame();  // what a poll left early leaves: SDL's end-of-poll marker
+    }
+}
+
+// On a phone SDL may hold the thread in the poll after this event, until the app comes back:
+// the poll returns at it, so the progress is saved first.
+TEST_F(WindowTest, APollStopsAtTheEventBeforeTheBackground) {
+    Push(Of(SDL_APP_WILLENTERBACKGROUND));
+    Push(Key(SDLK_F3));
+    const WindowEvents first = PollFrame();
+    EXPECT_TRUE(first.toBackground);
+    EXPECT_FALSE(first.toggleOverlay) << "left for a later poll";
+    // SDL's end-of-poll marker, left in the queue too, makes the next poll an empty one.
+    const bool second = PollFrame().toggleOverlay;
+    EXPECT_TRUE(second || PollFrame().toggleOverlay);
 }
 
 }  // namespace

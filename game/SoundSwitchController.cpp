@@ -1,0 +1,41 @@
+#include "game/SoundSwitchController.h"
+
+#include "game/PreferenceKeys.h"
+#include "platform/Operations.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Sound.h"
+#include "platform/World.h"
+
+namespace kd {
+
+void SoundSwitchController::OnCreate() {
+    const PreferenceStore* prefs = GetWorld()->Preferences();
+    Apply(prefs == nullptr || prefs->GetInt(kSoundOffKey) == 0);
+}
+
+void SoundSwitchController::SoundOn() {
+    if (PreferenceStore* prefs = GetWorld()->Preferences()) {
+        prefs->SetInt(kSoundOffKey, 0);
+    }
+    Apply(true);
+}
+
+void SoundSwitchController::SoundOff() {
+    if (PreferenceStore* prefs = GetWorld()->Preferences()) {
+        prefs->SetInt(kSoundOffKey, 1);
+    }
+    Apply(false);
+}
+
+void SoundSwitchController::Apply(bool on) {
+    SoundSystem::Install(*GetWorld()).SetOn(on);
+    SetActive(_soundOffButton, on);
+    SetActive(_soundOnButton, !on);
+}
+
+void RegisterSoundSwitchOperations() {
+    Operations::Register<&SoundSwitchController::SoundOn>("SoundOn");
+    Operations::Register<&SoundSwitchController::SoundOff>("SoundOff");
+}
+
+}  // namespace kd

@@ -1,0 +1,61 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL2/SDL.h>
+
+#include <span>
+
+namespace kd {
+
+namespace {
+constexpr int kWantedRate = 48000;
+constexpr Uint16 kBufferFrames = 512;  // about 10 ms: an effect starts within a frame
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::Open(const SceneObject& sounds, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<AudioOutput> output(new AudioOutput());
+    SDL_AudioSpec wanted{};
+    wanted.freq = kWantedRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferFrames;
+    wanted.callback = &AudioOutput::Fill;
+    wanted.userdata = output.get();
+    SDL_AudioSpec got{};
+    output->device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (output->device_ == 0) {
+        error = std::string("no sound: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    output->bank_ = std::make_unique<SoundBank>(sounds, got.freq);
+    SDL_PauseAudioDevice(output->device_, 0);
+    return output;
+}
+
+AudioOutput::~AudioOutput() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioOutput::Play(std::string_view name) {
+    const std::span<const float> samples = bank_->Find(name);
+    SDL_LockAudioDevice(device_);
+    mixer_.Start(samples);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::Fill(void* self, unsigned char* stream, int bytes) {
+    auto* output = static_cast<AudioOutput*>(self);
+    // SDL hands out a float buffer as bytes: the format asked for above, mono.
+    float* samples = reinterpret_cast<float*>(stream);
+    output->mixer_.Mix({samples, static_cast<std::size_t>(bytes) / sizeof(float)});
+}
+
+}  // namespace kd

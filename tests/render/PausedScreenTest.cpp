@@ -1,0 +1,77 @@
+// The paused screen as a player sees it: the real program in a window, paused by a tap on the
+// HUD's pause button, its last frame saved and read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <glm/gtx/string_cast.hpp>
+
+#include "platform/render/Image.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Near(Color got, Color want, float within) {
+    return glm::all(glm::lessThan(glm::abs(Vec3(got - want)), Vec3{within}));
+}
+
+// The last frame of a window run of `frames` frames with the input script `script`.
+Image LastFrame(const fs::path& folder, const std::string& script, int frames) {
+    std::ofstream(folder / "input.json") << script;
+    const std::string picture = (folder / "last.png").string();
+    const std::string command = std::string("'") + KEEPDASH_PROGRAM +
+                                "' --size 540x1170 --frames " + std::to_string(frames) +
+                                " --prefs '" + (folder / "prefs.sqlite3").string() + "' --input '" +
+                                (folder / "input.json").string() + "' --screenshot '" + picture +
+                                "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadPng(picture);
+}
+
+TEST(PausedScreen, ShowsPausedOverTheDimmedGameWithItsResumeButton) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    std::string pattern = (fs::temp_directory_path() / "keepdash-paused-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const Image playing = LastFrame(folder, R"({"events": []})", 90);
+    const Image paused =
+        LastFrame(folder, R"({"events": [{"t": 0.5, "tap": "Pause Button"}]})", 90);
+    fs::remove_all(folder);
+    ASSERT_EQ(paused.width, 540);
+    ASSERT_EQ(paused.height, 1170);
+    ASSERT_EQ(playing.width, 540);
+
+    // The resume button, 20 reference pixels below the middle, in its green (left of its
+    // caption).
+    EXPECT_TRUE(Near(paused.At(145, 575), {0.2f, 0.72f, 0.3f, 1.0f}, 0.05f))
+        << glm::to_string(paused.At(145, 575));
+    // "PAUSED" in white letters above it: some of its row is white.
+    int white = 0;
+    for (int x = 100; x < 440; ++x) {
+        white += Near(paused.At(x, 585 + 110), {1.0f, 1.0f, 1.0f, 1.0f}, 0.05f) ? 1 : 0;
+    }
+    EXPECT_GT(white, 20);
+    // The idle hero's field stands where it stood: under the dim it keeps 45 % of its colour.
+    for (const int y : {150, 300, 900}) {
+        const Color lit = playing.At(270, y);
+        const Color dimmed = paused.At(270, y);
+        EXPECT_TRUE(Near(dimmed, lit * 0.45f, 0.03f))
+            << y << ": " << glm::to_string(lit) << " under the dim " << glm::to_string(dimmed);
+    }
+    // The pause button (top left, beside the settings button) is hidden: no white bar.
+    const Color bar = paused.At(96 + 34 - 10, 1170 - 18 - 36);
+    const Color shownBar = playing.At(96 + 34 - 10, 1170 - 18 - 36);
+    EXPECT_GT(shownBar.x, 0.9f) << "the bar while playing";
+    EXPECT_LT(bar.x, 0.6f) << glm::to_string(bar);
+}
+
+}  // namespace
+}  // namespace kd::test
