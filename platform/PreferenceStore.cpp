@@ -405,13 +405,15 @@ void SyncFolder(const fs::path& folder) {
 // Puts `from` at `to` only when nothing is there yet, in one step that a second process cannot
 // come between; false with errno EEXIST when something is.
 bool PlaceIfFree(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno == EEXIST) {
         return false;
     }
-    // A file system without the no-replace rename: a hard link is as safe.
+#endif
+    // A C library or file system without the no-replace rename: a hard link is as safe.
     const bool linked = ::link(from.c_str(), to.c_str()) == 0;
     const int linkError = errno;
     ::unlink(from.c_str());

@@ -3,13 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "bench/FrameLoop.h"
+#include "bench/MainScene.h"
 #include "enemies/EnemyController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "spawning/SpawnManager.h"
 
@@ -21,26 +19,11 @@ constexpr double kFrame = 1.0 / 60.0;
 // the crowd during a measurement.
 constexpr int kFramesPerMarch = 120;
 
-struct Field {
-    PreferenceStore store{""};
-    std::unique_ptr<GameSetup> setup;
-    World world;
+struct Field : bench::MainScene {
     std::vector<std::pair<ObjectRef, Vec3>> soldiers;
 
     explicit Field(int count) {
-        DataErrors errors;
-        setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-        if (setup == nullptr) {
-            std::fprintf(stderr, "%s", errors.Text().c_str());
-            std::abort();
-        }
-        setup->Prepare(world, store, 1);
-        world.LoadScene(0);
-        while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
-            world.Step(kFrame);
-        }
         SpawnManager& spawner = *SpawnManager::instance;
-        spawner.StopAllRoutines();  // no waves: the count stays as set
         for (int i = 0; i < count; ++i) {
             spawner.AddEnemy();
         }

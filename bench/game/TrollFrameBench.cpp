@@ -6,15 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "bench/FrameLoop.h"
+#include "bench/MainScene.h"
 #include "enemies/EnemyTrollController.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "spawning/SpawnManager.h"
 
@@ -34,27 +32,13 @@ Vec3 OnRing(int i, int count, float radius) {
     return {radius * std::sin(angle), SpawnManager::kEnemyHeight, radius * std::cos(angle)};
 }
 
-struct Field {
-    PreferenceStore store{""};
-    std::unique_ptr<GameSetup> setup;
-    World world;
+struct Field : bench::MainScene {
     std::vector<std::pair<ObjectRef, Vec3>> marching;
 
-    explicit Field(int trolls) {
-        DataErrors errors;
-        setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-        if (setup == nullptr) {
-            std::fprintf(stderr, "%s", errors.Text().c_str());
-            std::abort();
-        }
-        store.SetInt("LevelValue", 4);  // king trolls among them
-        setup->Prepare(world, store, 1);
-        world.LoadScene(0);
-        while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
-            world.Step(kFrame);
-        }
+    // At level index 4, with king trolls among them.
+    explicit Field(int trolls)
+        : MainScene([](PreferenceStore& prefs) { prefs.SetInt("LevelValue", 4); }) {
         SpawnManager& spawner = *SpawnManager::instance;
-        spawner.StopAllRoutines();  // no waves: the counts stay as set
         HeroMovementController::instance->Object().SetPosition({0.0f, 0.776f, -40.0f});
         // The ring stays out of play, so that the strikes never lose the level.
         CircleController::instance->Object().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/SceneObject.h"
@@ -147,6 +148,20 @@ int UiSystem::EntryAt(Vec2 point) const {
 
 // ---- layout -------------------------------------------------------------------------------
 
+namespace {
+
+// Bit for bit: what a placing leaves in an entry.
+template <class Entry>
+bool SamePlace(const Entry& a, const Entry& b) {
+    const auto same = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    };
+    return same(a.toSpace, b.toSpace) && same(a.size, b.size) && same(a.scale, b.scale) &&
+           same(a.rotation, b.rotation) && same(a.screenScale, b.screenScale);
+}
+
+}  // namespace
+
 void UiSystem::Gather(const World& world) {
     entries_.clear();
     for (std::size_t i = 0; i < world.RootCount(); ++i) {
@@ -180,6 +195,9 @@ void UiSystem::Collect(const SceneObject& object, const Canvas* canvas, int pare
     }
 }
 
+// Most widgets stay where they are from one layout to the next (the built-in player asks for
+// several a frame): a child whose parent did not move and whose own fields and pose are the
+// bits they were is not placed again, since it would come out where it is.
 void UiSystem::Layout(const World& world) {
     if (dirty_) {
         Gather(world);
@@ -187,9 +205,22 @@ void UiSystem::Layout(const World& world) {
     for (Entry& entry : entries_) {
         if (entry.parent >= 0) {
             const Entry& parent = entries_[entry.parent];
+            const Entry::Inputs inputs = InputsOf(*entry.widget);
+            if (entry.placed && !parent.moved &&
+                std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
+                entry.moved = false;
+                continue;
+            }
+            const Entry before = entry;
             entry.screenScale = parent.screenScale;
             PlaceIn(entry, parent.size, parent.toSpace, parent.scale, parent.rotation);
-        } else if (entry.worldSpace) {
+            entry.placedWith = inputs;
+            entry.placed = true;
+            entry.moved = !SamePlace(before, entry);
+            continue;
+        }
+        const Entry before = entry;
+        if (entry.worldSpace) {
             entry.screenScale = 1.0f;
             PlaceIn(entry, entry.canvas->size, CanvasToWorld(*entry.canvas), Vec2(1.0f), 0.0f);
         } else {
@@ -199,7 +230,13 @@ void UiSystem::Layout(const World& world) {
             entry.screenScale = scale;
             PlaceIn(entry, world.ScreenSize() / scale, Scaling(Vec2(scale)), Vec2(1.0f), 0.0f);
         }
+        entry.moved = !SamePlace(before, entry);
     }
+}
+
+UiSystem::Entry::Inputs UiSystem::InputsOf(const Widget& widget) {
+    return {widget.anchorMin, widget.anchorMax, widget.pivot, widget.size,
+            widget.Object().PoseStamp()};
 }
 
 void UiSystem::PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,

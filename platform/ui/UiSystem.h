@@ -14,6 +14,7 @@
 // Draw order is scene order (depth first, parents before children); on one object the image
 // comes before the label. Layout follows the transforms at the moment of the call.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,18 @@ private:
         float screenScale = 1.0f;  // screen pixels per reference pixel
         Vec2 scale{1.0f};
         float rotation = 0.0f;
+        // What the last placing read of the widget itself, and whether it moved the widget;
+        // a child of an unmoved parent whose own inputs are the bits they were keeps its place.
+        struct Inputs {
+            Vec2 anchorMin{0.0f};
+            Vec2 anchorMax{0.0f};
+            Vec2 pivot{0.0f};
+            Vec2 size{0.0f};
+            std::uint64_t poseStamp = 0;
+        };
+        Inputs placedWith;
+        bool placed = false;
+        bool moved = true;
     };
 
     void Gather(const World& world);
@@ -110,6 +123,7 @@ private:
     void Layout(const World& world);
     static void PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,
                         float parentRotation);
+    static Entry::Inputs InputsOf(const Widget& widget);
     void List();
     int EntryAt(Vec2 point) const;
     void Press(const World& world, Vec2 point);

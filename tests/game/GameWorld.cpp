@@ -56,6 +56,27 @@ std::uint64_t SeedForRoll(int roll, int end) {
     }
 }
 
+Drop DropOfDeath(GameWorld& w, MarchingEnemy& enemy, int roll) {
+    const int coins = w.LiveWithTag("Coin");
+    std::vector<SceneObject*> rewards;
+    w.world.FindWithTag("Reward", rewards);
+    const std::size_t rewardsBefore = rewards.size();
+    w.world.Rng().Seed(SeedForRoll(roll));
+    enemy.Death("test");
+    rewards.clear();
+    w.world.FindWithTag("Reward", rewards);
+    const int newCoins = w.LiveWithTag("Coin") - coins;
+    const std::size_t newRewards = rewards.size() - rewardsBefore;
+    if (newCoins == 1 && newRewards == 0) {
+        return {0, nullptr};
+    }
+    if (newCoins == 0 && newRewards == 1) {
+        SceneObject* reward = rewards.back();
+        return {reward->GetComponent<RewardManager>()->rewardType, reward};
+    }
+    return {};
+}
+
 GameWorld::GameWorld(std::string prefsPath)
     : prefs(std::move(prefsPath)), physics(world.AddSystem(std::make_unique<PhysicsWorld>())) {
     physics.SetGravity(Vec3{0.0f});

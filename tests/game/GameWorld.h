@@ -144,6 +144,21 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
     return row.param.name;
 }
 
+/// What one death dropped: a coin (type 0) or the one reward made (type 1 to 3); type -1 for
+/// nothing or more than one thing.
+struct Drop {
+    int type = -1;
+    SceneObject* reward = nullptr;
+};
+/// A row of a drop table: a roll and what it drops.
+struct DropCase {
+    const char* name;
+    int roll;
+    int rewardType;  // 0: a coin
+};
+/// Starts `enemy`'s death with `roll` as its drop roll and tells what it dropped.
+Drop DropOfDeath(GameWorld& w, MarchingEnemy& enemy, int roll);
+
 /// A burst of one long-lived particle per Play, so that plays can be counted.
 ParticleSystem& CountingEffect(SceneObject& object);
 /// A seed for which the first Range(0, end) of a fresh generator gives `roll`.

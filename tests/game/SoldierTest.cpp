@@ -82,12 +82,6 @@ TEST_F(SoldierTest, TurnedAwayByCodeFacesTheAxisAgainAtItsNextFrame) {
     ExpectNear(root.Forward(), {-1.0f, 0.0f, 0.0f});
 }
 
-struct DropCase {
-    const char* name;
-    int roll;
-    int rewardType;  // 0: a coin
-};
-
 class DropTest : public SoldierTest, public ::testing::WithParamInterface<DropCase> {};
 
 // A fallen soldier drops exactly one thing, chosen by a roll of 0 to 100; a reward hops up and
@@ -96,19 +90,13 @@ TEST_P(DropTest, DropsACoinOrOneRewardByTheRoll) {
     const DropCase& row = GetParam();
     constexpr Vec3 kAt{6.0f, 0.981f, 8.0f};
     EnemyController& soldier = w.Soldier(kAt);
-    const int coins = w.LiveWithTag("Coin");
-    w.world.Rng().Seed(SeedForRoll(row.roll));
-    soldier.Death("test");
+    const Drop drop = DropOfDeath(w, soldier, row.roll);
     EXPECT_EQ(soldier._rewardPossibility, row.roll);
-    EXPECT_EQ(w.LiveWithTag("Coin") - coins, row.rewardType == 0 ? 1 : 0);
-    std::vector<SceneObject*> rewards;
-    w.world.FindWithTag("Reward", rewards);
-    ASSERT_EQ(rewards.size(), row.rewardType == 0 ? 0u : 1u);
+    ASSERT_EQ(drop.type, row.rewardType);
     if (row.rewardType == 0) {
         return;
     }
-    SceneObject& reward = *rewards[0];
-    EXPECT_EQ(reward.GetComponent<RewardManager>()->rewardType, row.rewardType);
+    SceneObject& reward = *drop.reward;
     ExpectNear(reward.Position(), kAt);
     w.Step();
     // 300 up and 100 toward the axis, for one step of 0.02 s on a body of mass 1.

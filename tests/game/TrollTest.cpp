@@ -8,7 +8,6 @@
 
 #include "castle/ArrowController.h"
 #include "game/RunLog.h"
-#include "pickups/RewardManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -185,28 +184,13 @@ TEST_F(TrollTest, AHitWhileAttackingFlinchesWithoutWalkingOn) {
     EXPECT_FALSE(attacking._animator->IsTriggerSet("Walk"));
 }
 
-struct DropCase {
-    const char* name;
-    int roll;
-    int rewardType;  // 0: a coin
-};
-
 class TrollDropTest : public TrollTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(TrollDropTest, DropsByTheTrollsOwnTable) {
     const DropCase& row = GetParam();
     EnemyTrollController& troll = w.Troll(kField);
-    const int coins = w.LiveWithTag("Coin");
-    w.world.Rng().Seed(SeedForRoll(row.roll));
-    troll.Death("test");
+    EXPECT_EQ(DropOfDeath(w, troll, row.roll).type, row.rewardType);
     EXPECT_EQ(troll._rewardPossibility, row.roll);
-    EXPECT_EQ(w.LiveWithTag("Coin") - coins, row.rewardType == 0 ? 1 : 0);
-    std::vector<SceneObject*> rewards;
-    w.world.FindWithTag("Reward", rewards);
-    ASSERT_EQ(rewards.size(), row.rewardType == 0 ? 0u : 1u);
-    if (row.rewardType != 0) {
-        EXPECT_EQ(rewards[0]->GetComponent<RewardManager>()->rewardType, row.rewardType);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Troll, TrollDropTest,

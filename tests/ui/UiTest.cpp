@@ -252,6 +252,53 @@ TEST(Widget, DrawsAndIsHitWithItsTransformsScaleAndRotation) {
     EXPECT_EQ(f.ui.ButtonAt(f.world, {280.0f + 90.0f, 585.0f}), nullptr);
 }
 
+// A layout keeps the place of a child whose parent and own fields did not change; every change
+// between two layouts (the child's fields or pose, the parent's) still moves it.
+TEST(Widget, AChildIsPlacedAgainWhenItOrItsParentChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(SceneObject& panel, Widget& child);
+        Vec2 centre;  // of the child afterwards, screen pixels
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, Widget&) {}, {270.0f, 585.0f}},
+        {"child size",
+         [](SceneObject&, Widget& c) {
+             c.size = {40.0f, 20.0f};
+         },
+         {270.0f, 585.0f}},
+        {"child pivot", [](SceneObject&, Widget& c) { c.pivot = Vec2(0.0f); }, {280.0f, 595.0f}},
+        {"child anchor",
+         [](SceneObject&, Widget& c) { c.anchorMin = c.anchorMax = Vec2(0.0f); },
+         {170.0f, 535.0f}},
+        {"child pose",
+         [](SceneObject&, Widget& c) {
+             c.Object().SetLocalPosition({5, 0, 0});
+         },
+         {275.0f, 585.0f}},
+        {"parent pose",
+         [](SceneObject& p, Widget&) {
+             p.SetLocalPosition({0, 30, 0});
+         },
+         {270.0f, 615.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        SceneObject& panel = f.world.CreateObject("Panel");
+        f.AddWidget(panel, Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), {200.0f, 100.0f});
+        SceneObject& inner = panel.CreateChild("Inner");
+        Widget& child = f.AddWidget(inner, Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), {20.0f, 20.0f});
+        Vec2 low;
+        Vec2 high;
+        ASSERT_TRUE(f.ui.ScreenBounds(f.world, child, low, high));
+        c.change(panel, child);
+        ASSERT_TRUE(f.ui.ScreenBounds(f.world, child, low, high));
+        EXPECT_NEAR((low.x + high.x) * 0.5f, c.centre.x, 1e-3f);
+        EXPECT_NEAR((low.y + high.y) * 0.5f, c.centre.y, 1e-3f);
+    }
+}
+
 TEST(UiSystem, ListsWhatToDrawInSceneOrder) {
     Fixture f;
     SceneObject& bar = f.world.CreateObject("Bar");
