@@ -32,6 +32,7 @@
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
+#include "pickups/DropKeeperController.h"
 #include "pickups/RewardManager.h"
 #include "platform/data/ComponentRegistry.h"
 #include "spawning/SpawnManager.h"
@@ -62,6 +63,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CannonController>();
     registry.Register<SpawnManager>();
     registry.Register<CoinManager>();
+    registry.Register<DropKeeperController>();
     registry.Register<RewardManager>();
     registry.Register<AbilityManager>();
     registry.Register<VacuumController>();

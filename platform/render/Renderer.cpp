@@ -3,10 +3,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/World.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Gl.h"
 #include "platform/render/UiPainter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kd {
@@ -20,6 +22,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 }
 
 bool Renderer::Init(const RendererOptions& options, std::string& error) {
+    buttons_.reserve(64);
     if (options.loadedFont != nullptr) {
         font_ = std::move(*options.loadedFont);
     } else if (!font_.LoadCached(options.fontPath, options.fontCacheDir, error)) {
@@ -51,11 +54,12 @@ void Renderer::Draw(World& world, Vec2 drawable) {
     const Mat4 screen = glm::ortho(0.0f, drawable.x, 0.0f, drawable.y);
     DrawWidgets(world, screen);
     AnswerCaptures(world);
-    overlay_.Draw(sprites_, drawable, stats_);
+    overlay_.Draw(sprites_, drawable, stats_, buttons_);
     sprites_.Flush(screen, stats_);
 }
 
 void Renderer::DrawWidgets(World& world, const Mat4& screen) {
+    buttons_.clear();
     UiSystem* ui = world.FindSystem<UiSystem>();
     if (ui == nullptr) {
         return;
@@ -69,6 +73,10 @@ void Renderer::DrawWidgets(World& world, const Mat4& screen) {
     }
     for (const UiDrawItem& item : ui->ScreenItems(world)) {
         PaintUiItem(sprites_, item);
+        if (item.object != nullptr && item.object->GetComponent<Button>() != nullptr) {
+            const Vec2 half = item.extent * glm::abs(item.scale) * 0.5f;
+            buttons_.push_back({item.center - half, item.center + half});
+        }
     }
     sprites_.Flush(screen, stats_);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/graphics/DrawList.h"
@@ -67,6 +68,7 @@ private:
     DebugOverlay overlay_;
     DrawStats stats_;
     Vec2 drawable_{0.0f};
+    std::vector<ScreenRect> buttons_;  // the screen's buttons as last drawn, for the overlay
 };
 
 }  // namespace kd

@@ -17,6 +17,7 @@
 #include "game/GameManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/graphics/MeshRenderer.h"
 
 namespace kd {
 namespace {
@@ -133,6 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
 template <class Fn>
+void ForEachObject(const SceneObject& object, const Fn& fn) {
+    fn(object);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        ForEachObject(object.Child(i), fn);
+    }
+}
+
+template <class Fn>
 void ForEachLive(const SceneObject& object, const Fn& fn) {
     if (object.IsLive()) {
         fn(object);
@@ -195,6 +204,45 @@ TEST_F(ContentTest, EverySoldierIsInsideTheFenceWithinTenSecondsOfSettingOut) {
         }
     }
     EXPECT_GE(soldiers, 4 * 10) << "ten soldiers a seed set out in the first 30 s";
+}
+
+// An archer waits in the grass outside the fence, then shoots from inside it: his tunic and hood
+// must not melt into any level's ground or the mown field.
+TEST_F(ContentTest, ArchersStandOutFromEveryGround) {
+    DataErrors errors;
+    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+    ASSERT_NE(setup, nullptr) << errors.Text();
+    const SceneObject* archer = setup->Data().Template("Archer");
+    ASSERT_NE(archer, nullptr);
+    std::vector<Color> clothes;
+    ForEachObject(*archer, [&](const SceneObject& o) {
+        if (o.Name() == "Torso" || o.Name() == "Hood") {
+            clothes.push_back(o.GetComponent<MeshRenderer>()->GetColor());
+        }
+    });
+    ASSERT_EQ(clothes.size(), 2u);
+
+    PreferenceStore store(StorePath(0));
+    World world;
+    setup->Prepare(world, store, 1);
+    world.LoadScene(0);
+    world.Step(kFrame);
+    int grounds = 0;
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        ForEachObject(world.RootAt(i), [&](const SceneObject& o) {
+            const MeshRenderer* mesh = o.GetComponent<MeshRenderer>();
+            const bool ground = o.Name() == "Ground" || o.Name() == "Land" || o.Name() == "Lawn" ||
+                                o.Name().starts_with("Stripe ");
+            if (mesh == nullptr || !ground) {
+                return;
+            }
+            ++grounds;
+            for (const Color cloth : clothes) {
+                EXPECT_GT(glm::distance(Vec3(cloth), Vec3(mesh->GetColor())), 0.3f) << o.Name();
+            }
+        });
+    }
+    EXPECT_GE(grounds, 6) << "the field, the mown lawn and its stripes, the levels' lands";
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(GuideTest, TheGoalLineTellsEachStepToTheEndOfTheLevel) {
     EXPECT_TRUE(Live("Goal"));
     EXPECT_EQ(Plate("Sword Card"), "NEED MORE");
 
-    game_->money = 200;  // the sword (145), then the castle (155) leaves 55 - 155 < 50
+    // Enough for the sword and 20 over: the castle, bought after it, leaves less than 50.
+    game_->money = game_->_currentPricesW + 20;
     game_->_hero->UpgradeWeapon();
     Step();
     EXPECT_EQ(Text("Goal Text"), "To win: upgrade CASTLE to Lv.2");
@@ -98,7 +99,8 @@ TEST_F(GuideTest, TheGoalLineTellsEachStepToTheEndOfTheLevel) {
     EXPECT_EQ(Plate("Castle Card"), "NEED MORE");
 
     // Were the shop open now, it would say why it offers nothing.
-    EXPECT_EQ(Text("Shop Note"), "Nothing to buy yet: the CASTLE costs $155");
+    EXPECT_EQ(Text("Shop Note"),
+              "Nothing to buy yet: the CASTLE costs $" + std::to_string(game_->_currentPricesC));
 
     game_->_castle->UpgradeCastle();
     Step();

@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
+#include "pickups/RewardManager.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -99,6 +100,53 @@ TEST_F(PickupDataTest, ADroppedCoinLandsSpinningAndTheHeroCollectsItForTen) {
     PutHero(landed);
     ASSERT_TRUE(Until([&] { return !coin.IsLive(); }, 2.0)) << "the hero never collected it";
     EXPECT_EQ(GameManager::instance->money, money + CoinManager::kValue);
+}
+
+// A drop that comes to rest where the hero cannot go (beyond the fence, on it, on the castle)
+// is moved in to the nearest place within his reach, where he collects it.
+TEST_F(PickupDataTest, DropsRestingOutOfTheHerosReachAreMovedWithinIt) {
+    struct Case {
+        const char* name;
+        const char* templateName;  // null: a coin from the spawn manager
+        Vec3 dropAt;
+    };
+    const Case cases[] = {{"a coin beyond the east fence", nullptr, {11.0f, 1.0f, 4.0f}},
+                          {"a coin on the fence", nullptr, {9.3f, 2.5f, 2.0f}},
+                          {"a coin on the castle", nullptr, {1.0f, 6.0f, 1.0f}},
+                          {"a reward beyond the north fence", "Reward", {2.0f, 1.0f, 15.0f}},
+                          {"a mask beyond the west fence", "Mask", {-11.0f, 1.0f, -3.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* drop = nullptr;
+        if (c.templateName == nullptr) {
+            const std::vector<SceneObject*> before = Tagged("Coin");
+            SpawnManager::instance->AddCoin(c.dropAt, nullptr);
+            std::vector<SceneObject*> after = Tagged("Coin");
+            std::erase_if(after,
+                          [&](SceneObject* o) { return std::ranges::count(before, o) != 0; });
+            ASSERT_EQ(after.size(), 1u);
+            drop = after.front();
+        } else {
+            const SceneObject* stored = setup_->Data().Template(c.templateName);
+            ASSERT_NE(stored, nullptr);
+            drop = &world_.Instantiate(*stored, c.dropAt, IdentityRotation());
+            if (auto* reward = drop->GetComponent<RewardManager>()) {
+                reward->rewardType = 1;
+            }
+        }
+        Seconds(5.0);
+        ASSERT_TRUE(drop->IsLive());
+        const Vec3 at = drop->Position();
+        EXPECT_LE(std::abs(at.x), 8.4f + 1e-3f) << at.x;
+        EXPECT_LE(std::abs(at.z), 12.4f + 1e-3f) << at.z;
+        EXPECT_LT(at.y, 1.0f);
+        EXPECT_FALSE(std::abs(at.x) < 3.2f && std::abs(at.z) < 3.2f) << "on the castle";
+        const Vec3 still = at;
+        Seconds(1.0);
+        EXPECT_EQ(drop->Position(), still) << "it lies where it was moved";
+        PutHero(at);
+        EXPECT_TRUE(Until([&] { return !drop->IsLive(); }, 2.0)) << "the hero never took it";
+    }
 }
 
 // The mask is thrown from inside the castle's body; a streak's slow motion, with its shorter

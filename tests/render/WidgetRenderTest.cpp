@@ -2,6 +2,7 @@
 
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FilledImage.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
@@ -85,6 +86,31 @@ TEST_F(WidgetRenderTest, WidgetsDrawWithTheirTransformsScaleAndRotation) {
     EXPECT_TRUE(red(image, {0.0f, 200.0f}));
     EXPECT_TRUE(red(image, {40.0f, 0.0f}));
     EXPECT_FALSE(red(image, {50.0f, 0.0f}));
+}
+
+// The developers' overlay moves down the left edge, clear of a button in the corner it would
+// take, and still shows.
+TEST_F(WidgetRenderTest, TheDebugOverlayCoversNoButton) {
+    const Vec2 screen{180.0f, 320.0f};
+    const float scale = screen.x / 540.0f;
+    const Vec2 size{120.0f, 200.0f};
+    SceneObject& button = AddImage({0.0f, 1.0f}, {0.0f, 1.0f}, Vec2{0.0f}, size);
+    button.AddComponent<Button>();
+    renderer_->Overlay().visible = true;
+    const Image image = DrawAt(screen);
+    renderer_->Overlay().visible = false;
+    const Vec2 corner{0.0f, screen.y - size.y * scale};  // the button's lower-left corner
+    for (int y = static_cast<int>(corner.y) + 1; y < static_cast<int>(screen.y); ++y) {
+        for (int x = 0; x < static_cast<int>(size.x * scale) - 1; ++x) {
+            ASSERT_TRUE(IsRed(image.At(x, y))) << x << ", " << y;
+        }
+    }
+    int shaded = 0;  // the overlay's dark panel over the empty screen
+    for (int y = 0; y < static_cast<int>(corner.y); ++y) {
+        const Color c = image.At(2, y);
+        shaded += !IsClear(c) && !IsRed(c) ? 1 : 0;
+    }
+    EXPECT_GT(shaded, 10);
 }
 
 // A label that shrinks to fit keeps even the largest money the store holds inside its widget.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,9 +24,13 @@ namespace fs = std::filesystem;
 
 /// What killed the enemies that died in 90 s of an idle level 0 with `parts` castle parts built.
 std::set<std::string> KillersWithParts(int parts) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("keepdash-shooters-" + std::to_string(parts));
-    fs::create_directories(folder);
+    // A folder of its own: other runs of the suite on the machine must not share its trace.
+    std::string pattern = (fs::temp_directory_path() / "keepdash-shooters-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch folder";
+        return {};
+    }
+    const fs::path folder = pattern;
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
     EXPECT_NE(setup, nullptr) << errors.Text();
