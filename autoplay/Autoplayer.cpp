@@ -344,6 +344,11 @@ int Autoplayer::CountSeen(bool (*kind)(Kind), float inner, float outer) const {
 }
 
 void Autoplayer::Look(const World& world) {
+    if (lookedAt_ == &world && lookedFrame_ == world.FrameCount()) {
+        return;
+    }
+    lookedAt_ = &world;
+    lookedFrame_ = world.FrameCount();
     sights_.clear();
     fieldSeen_ = false;
     auto see = [this](const SceneObject& object) {

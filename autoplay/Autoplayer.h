@@ -166,8 +166,11 @@ private:
     float unitsPerPixel_ = 0.0f;
     Throw lastThrow_;
 
-    // What the last look saw; reused, so looking allocates nothing once grown.
+    // What the last look saw; reused, so looking allocates nothing once grown. A frame's world
+    // does not change while the player acts on it, so it is looked at once a frame.
     std::vector<Sight> sights_;
+    const World* lookedAt_ = nullptr;
+    std::uint64_t lookedFrame_ = 0;
     Vec2 fieldMin_{0.0f};
     Vec2 fieldMax_{0.0f};
     bool fieldSeen_ = false;

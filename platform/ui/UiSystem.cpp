@@ -197,7 +197,8 @@ void UiSystem::Collect(const SceneObject& object, const Canvas* canvas, int pare
 
 // Most widgets stay where they are from one layout to the next (the built-in player asks for
 // several a frame): a child whose parent did not move and whose own fields and pose are the
-// bits they were is not placed again, since it would come out where it is.
+// bits they were, or a top widget whose fields, pose and space are, is not placed again, since
+// it would come out where it is.
 void UiSystem::Layout(const World& world) {
     if (dirty_) {
         Gather(world);
@@ -219,7 +220,14 @@ void UiSystem::Layout(const World& world) {
             entry.moved = !SamePlace(before, entry);
             continue;
         }
+        const Entry::Inputs inputs = TopInputsOf(world, entry);
+        if (entry.placed && std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
+            entry.moved = false;
+            continue;
+        }
         const Entry before = entry;
+        entry.placedWith = inputs;
+        entry.placed = true;
         if (entry.worldSpace) {
             entry.screenScale = 1.0f;
             PlaceIn(entry, entry.canvas->size, CanvasToWorld(*entry.canvas), Vec2(1.0f), 0.0f);
@@ -235,8 +243,36 @@ void UiSystem::Layout(const World& world) {
 }
 
 UiSystem::Entry::Inputs UiSystem::InputsOf(const Widget& widget) {
-    return {widget.anchorMin, widget.anchorMax, widget.pivot, widget.size,
-            widget.Object().PoseStamp()};
+    Entry::Inputs inputs;
+    inputs.poseStamp = widget.Object().PoseStamp();
+    inputs.anchorMin = widget.anchorMin;
+    inputs.anchorMax = widget.anchorMax;
+    inputs.pivot = widget.pivot;
+    inputs.size = widget.size;
+    return inputs;
+}
+
+UiSystem::Entry::Inputs UiSystem::TopInputsOf(const World& world, const Entry& entry) {
+    Entry::Inputs inputs = InputsOf(*entry.widget);
+    for (const SceneObject* object = &entry.widget->Object(); object != nullptr;
+         object = object->Parent()) {
+        inputs.chainStamp = std::max(inputs.chainStamp, object->PoseStamp());
+    }
+    if (entry.worldSpace) {
+        const Canvas& canvas = *entry.canvas;
+        for (const SceneObject* object = &canvas.Object(); object != nullptr;
+             object = object->Parent()) {
+            inputs.chainStamp = std::max(inputs.chainStamp, object->PoseStamp());
+        }
+        inputs.space = canvas.size;
+        inputs.spaceScale = canvas.pixelsPerUnit;
+        inputs.spaceFlags = canvas.readFromFront ? 1.0f : 0.0f;
+    } else {
+        inputs.space = world.ScreenSize();
+        inputs.spaceScale =
+            entry.canvas != nullptr ? entry.canvas->referenceWidth : kDefaultReferenceWidth;
+    }
+    return inputs;
 }
 
 void UiSystem::PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,

@@ -106,12 +106,18 @@ private:
         float rotation = 0.0f;
         // What the last placing read of the widget itself, and whether it moved the widget;
         // a child of an unmoved parent whose own inputs are the bits they were keeps its place.
+        // A top widget also reads the space it is placed in: the screen, or its world canvas
+        // (whose pose the chain stamp follows). No padding: compared bit for bit.
         struct Inputs {
+            std::uint64_t poseStamp = 0;
+            std::uint64_t chainStamp = 0;
             Vec2 anchorMin{0.0f};
             Vec2 anchorMax{0.0f};
             Vec2 pivot{0.0f};
             Vec2 size{0.0f};
-            std::uint64_t poseStamp = 0;
+            Vec2 space{0.0f};
+            float spaceScale = 0.0f;
+            float spaceFlags = 0.0f;
         };
         Inputs placedWith;
         bool placed = false;
@@ -124,6 +130,7 @@ private:
     static void PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,
                         float parentRotation);
     static Entry::Inputs InputsOf(const Widget& widget);
+    static Entry::Inputs TopInputsOf(const World& world, const Entry& entry);
     void List();
     int EntryAt(Vec2 point) const;
     void Press(const World& world, Vec2 point);

@@ -252,8 +252,8 @@ TEST(Widget, DrawsAndIsHitWithItsTransformsScaleAndRotation) {
     EXPECT_EQ(f.ui.ButtonAt(f.world, {280.0f + 90.0f, 585.0f}), nullptr);
 }
 
-// A layout keeps the place of a child whose parent and own fields did not change; every change
-// between two layouts (the child's fields or pose, the parent's) still moves it.
+// A layout keeps the place of a widget whose fields, pose and parent did not change; every change
+// between two layouts (the child's fields or pose, the parent's, the screen) still moves it.
 TEST(Widget, AChildIsPlacedAgainWhenItOrItsParentChanges) {
     struct Case {
         const char* name;
@@ -281,6 +281,11 @@ TEST(Widget, AChildIsPlacedAgainWhenItOrItsParentChanges) {
              p.SetLocalPosition({0, 30, 0});
          },
          {270.0f, 615.0f}},
+        {"screen",
+         [](SceneObject&, Widget& c) {
+             c.GetWorld()->SetScreenSize({1080, 2340});
+         },
+         {540.0f, 1170.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
