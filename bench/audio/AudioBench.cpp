@@ -1,0 +1,95 @@
+// The game's sounds: synthesizing the shipped effects when the window opens, mixing a device
+// buffer with N voices playing (the audio thread's work every 10 ms), and a sound played from
+// game code (SoundSystem::Play with an output: the trace check, the output's voice start),
+// with the heap allocations each makes (expected: 0 for mixing and playing).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "bench/CountingAllocator.h"
+#include "platform/Sound.h"
+#include "platform/World.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundBank.h"
+
+namespace kd {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr std::size_t kBuffer = 512;
+
+const SceneObject& ShippedSounds() {
+    static const std::unique_ptr<GameSetup> setup = [] {
+        DataErrors errors;
+        std::unique_ptr<GameSetup> opened = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
+        if (opened == nullptr) {
+            std::fprintf(stderr, "%s", errors.Text().c_str());
+            std::abort();
+        }
+        return opened;
+    }();
+    return *setup->Data().Template("Sounds");
+}
+
+void BM_SynthesizeShippedSounds(benchmark::State& state) {
+    const SceneObject& sounds = ShippedSounds();
+    std::size_t samples = 0;
+    for (auto _ : state) {
+        const SoundBank bank(sounds, kRate);
+        samples = 0;
+        for (const std::string_view name : bank.Names()) {
+            samples += bank.Find(name).size();
+        }
+        benchmark::DoNotOptimize(samples);
+    }
+    state.counters["samples"] = static_cast<double>(samples);
+}
+BENCHMARK(BM_SynthesizeShippedSounds)->Unit(benchmark::kMillisecond);
+
+// Voices of the longest effect, restarted as they end, so that N stay busy.
+void BM_MixABuffer(benchmark::State& state) {
+    const SoundBank bank(ShippedSounds(), kRate);
+    const std::span<const float> effect = bank.Find("slowMotion");
+    const auto voices = static_cast<std::size_t>(state.range(0));
+    Mixer mixer;
+    std::vector<float> out(kBuffer);
+    const std::uint64_t before = bench::HeapAllocations();
+    for (auto _ : state) {
+        while (mixer.Playing() < voices) {
+            mixer.Start(effect);
+        }
+        mixer.Mix(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["allocs/buffer"] =
+        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_MixABuffer)->Arg(1)->Arg(4)->Arg(16);
+
+class Silent final : public SoundOutput {
+public:
+    void Play(std::string_view name) override { benchmark::DoNotOptimize(name.data()); }
+};
+
+void BM_PlayFromGameCode(benchmark::State& state) {
+    World world;
+    ShippedSounds();
+    Silent output;
+    SoundSystem::Install(world).SetOutput(&output);
+    const std::uint64_t before = bench::HeapAllocations();
+    for (auto _ : state) {
+        SoundSystem::Play(world, "coin");
+    }
+    state.counters["allocs/play"] =
+        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PlayFromGameCode);
+
+}  // namespace
+}  // namespace kd
