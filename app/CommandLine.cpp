@@ -94,13 +94,16 @@ const std::vector<Option>& Table() {
              return ParseNumber(v, o.seed) ? std::string{}
                                            : std::string("--seed wants a whole number");
          }},
-        {"--dt", "SECONDS", "fixed real frame time of a headless run, 0.0001 to 1 (default 1/60)",
+        {"--dt", "SECONDS",
+         "fixed real frame time, 0.0001 to 1 (headless default 1/60; the window measures its "
+         "frames unless given)",
          [](Options& o, std::string_view v) {
              double dt = 0.0;
              if (!ParseDouble(v, dt) || !(dt >= kShortestFrame && dt <= kLongestFrame)) {
                  return std::string("--dt wants seconds from 0.0001 to 1");
              }
              o.frameTime = dt;
+             o.frameTimeGiven = true;
              return std::string{};
          }},
         {"--seconds", "T", "stop after T seconds of real time (headless default: when won or lost)",
