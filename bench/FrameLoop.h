@@ -27,7 +27,9 @@ void MeasureFrames(benchmark::State& state, World& world, double frameSeconds, i
     int frame = 0;
     for (auto _ : state) {
         const std::uint64_t before = HeapAllocations();
+        WatchAllocations(true);
         MeasuredFrame(world, frameSeconds);
+        WatchAllocations(false);
         allocations += HeapAllocations() - before;
         if (++frame % period == 0) {
             state.PauseTiming();

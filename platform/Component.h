@@ -40,6 +40,9 @@ public:
     /// Whether this component takes per-frame and physics steps (only Behaviour does).
     virtual bool IsBehaviour() const { return false; }
 
+    /// Joining: when the object joins a world, live or not, before its first OnCreate; may
+    /// run again if it joins anew. For reserving what play will need. Default: nothing.
+    virtual void OnJoinWorld() {}
     /// Creation: once, the first time the object is live. Runs before OnActivate.
     virtual void OnCreate() {}
     /// Activation: every time the object becomes live (after OnCreate the first time).

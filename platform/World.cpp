@@ -144,6 +144,7 @@ void World::Register(SceneObject& object) {
     ForEachInTree(object, [this](SceneObject& o) {
         o.world_ = this;
         for (const auto& component : o.components_) {
+            component->OnJoinWorld();
             if (component->IsBehaviour()) {
                 auto& behaviour = static_cast<Behaviour&>(*component);
                 behaviour.orderSlot_ = behaviours_.size();
@@ -154,6 +155,7 @@ void World::Register(SceneObject& object) {
 }
 
 void World::RegisterComponent(Component& component) {
+    component.OnJoinWorld();
     if (component.IsBehaviour()) {
         auto& behaviour = static_cast<Behaviour&>(component);
         behaviour.orderSlot_ = behaviours_.size();

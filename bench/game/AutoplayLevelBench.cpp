@@ -77,7 +77,9 @@ void BM_AutoplayedLevel(benchmark::State& state) {
             }
             const bool counted = InPlay(world);
             const std::uint64_t before = bench::HeapAllocations();
+            bench::WatchAllocations(counted);
             PlayedFrame(player, world);
+            bench::WatchAllocations(false);
             if (counted && InPlay(world)) {
                 ++playFrames;
                 playAllocations += bench::HeapAllocations() - before;

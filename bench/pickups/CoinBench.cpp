@@ -79,7 +79,9 @@ void BM_FrameWithCoins(benchmark::State& state) {
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::HeapAllocations();
+        bench::WatchAllocations(true);
         field.Step();
+        bench::WatchAllocations(false);
         allocations += bench::HeapAllocations() - before;
     }
     state.counters["allocs/frame"] =

@@ -155,9 +155,10 @@ ParticleSystem::Shape ParticleSystem::ParsedShape() const {
     return shape == "hemisphere" ? Shape::Hemisphere : Shape::Sphere;
 }
 
-// The pool is sized at activation, from the fields then (a loaded effect's final ones), so pool
-// fills pay for it and bursts do not; fields changed later by code resize it once, at the next
-// Play().
+// The pool is sized when the effect joins the world and again at activation, from the fields
+// then (a loaded effect's final ones), so scene loads and pool fills pay for it and bursts (or an
+// effect first shown in play, such as a splash) do not; fields changed later by code resize it
+// once, at the next Play().
 void ParticleSystem::Reserve() {
     Particles& p = particles_;
     const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
@@ -178,6 +179,10 @@ void ParticleSystem::Reserve() {
 }
 
 // ---- activation ---------------------------------------------------------------------------
+
+void ParticleSystem::OnJoinWorld() {
+    Reserve();
+}
 
 void ParticleSystem::OnActivate() {
     Particles& p = particles_;

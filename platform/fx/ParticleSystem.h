@@ -78,6 +78,7 @@ public:
         v("maxParticles", maxParticles);
     }
 
+    void OnJoinWorld() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -46,6 +46,12 @@ void Collider::VisitFields(FieldVisitor& visitor) {
     visitor("bounciness", bounciness);
 }
 
+void Collider::OnJoinWorld() {
+    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
+        physics->Joined(*this);
+    }
+}
+
 void Collider::OnActivate() {
     if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
         physics->Attach(*this);

@@ -55,6 +55,7 @@ public:
     // ---- component ------------------------------------------------------------------------
 
     void VisitFields(FieldVisitor& visitor) override;
+    void OnJoinWorld() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroy() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -228,7 +229,7 @@ struct CarriedFields {
 static_assert(sizeof(CarriedFields) == 44, "compared bit for bit: no padding");
 
 struct ColliderSlot {
-    explicit ColliderSlot(Collider& owner) : collider(&owner) {}
+    explicit ColliderSlot(Collider* owner) : collider(owner) {}
 
     Collider* collider;
     btCollisionObject object;  // used when the collider stands alone
@@ -329,6 +330,7 @@ struct PhysicsWorld::Impl {
     std::int32_t EnsureSlot(Collider& collider);
     std::int32_t EnsureSlot(RigidBody& body);
     std::int32_t EnsureSlot(Joint& joint);
+    std::unique_ptr<ColliderSlot> MakeColliderSlot(Collider& collider);
     std::uint32_t NewToken();
     void MarkCollidersDirty(const SceneObject& object);
     std::int32_t LiveBodyOf(const SceneObject& object) const;
@@ -385,6 +387,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<JointSlot>> joints;
     std::vector<std::int32_t> freeColliders;
+    // Slots made ahead for colliders that joined the world but have not been live yet (a patch
+    // first shown in play, a reward dropped), and slots released; owned by no collider.
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+    std::size_t awaitingSlots = 0;
     std::vector<std::int32_t> freeBodies;
     std::vector<std::int32_t> freeJoints;
 
@@ -444,8 +450,7 @@ std::int32_t PhysicsWorld::Impl::EnsureSlot(Collider& collider) {
     if (collider.link_.Linked()) {
         return collider.link_.slot;
     }
-    const std::int32_t index =
-        TakeSlot(colliders, freeColliders, std::make_unique<ColliderSlot>(collider));
+    const std::int32_t index = TakeSlot(colliders, freeColliders, MakeColliderSlot(collider));
     btCollisionObject& object = colliders[index]->object;
     object.setUserIndex(index);
     object.setUserIndex2(kColliderOwner);
@@ -453,6 +458,19 @@ std::int32_t PhysicsWorld::Impl::EnsureSlot(Collider& collider) {
     collider.link_.world = &owner;
     collider.link_.slot = index;
     return index;
+}
+
+// A spare slot is made afresh in place, so that it starts exactly as a new one would.
+std::unique_ptr<ColliderSlot> PhysicsWorld::Impl::MakeColliderSlot(Collider& collider) {
+    awaitingSlots -= std::min<std::size_t>(awaitingSlots, 1);
+    if (spareColliders.empty()) {
+        return std::make_unique<ColliderSlot>(&collider);
+    }
+    std::unique_ptr<ColliderSlot> slot = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    std::destroy_at(slot.get());
+    std::construct_at(slot.get(), &collider);
+    return slot;
 }
 
 std::int32_t PhysicsWorld::Impl::EnsureSlot(RigidBody& body) {
@@ -1192,9 +1210,21 @@ void PhysicsWorld::OnPhysicsStep(World& world, float step) {
 void PhysicsWorld::OnSceneUnloaded(World& world) {
     (void)world;
     impl_->tracker.Clear();
+    // Colliders of the scene that were never live are gone; the spares made for them stay.
+    impl_->awaitingSlots = 0;
 }
 
 // ---- colliders --------------------------------------------------------------------------
+
+void PhysicsWorld::Joined(Collider& collider) {
+    if (collider.link_.Linked()) {
+        return;
+    }
+    ++impl_->awaitingSlots;
+    if (impl_->spareColliders.size() < impl_->awaitingSlots) {
+        impl_->spareColliders.push_back(std::make_unique<ColliderSlot>(nullptr));
+    }
+}
 
 void PhysicsWorld::Attach(Collider& collider) {
     ColliderSlot& slot = *impl_->colliders[impl_->EnsureSlot(collider)];
@@ -1219,7 +1249,7 @@ void PhysicsWorld::Release(Collider& collider) {
     }
     impl_->LeavePlace(slot);
     collider.link_.Clear();
-    impl_->colliders[index].reset();
+    impl_->spareColliders.push_back(std::move(impl_->colliders[index]));
     impl_->freeColliders.push_back(index);
 }
 

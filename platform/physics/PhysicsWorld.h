@@ -70,6 +70,7 @@ public:
 
     // ---- used by the components: each call reports a change of the component's state ------
 
+    void Joined(Collider& collider);  // a slot is set aside, so that Attach takes no heap
     void Attach(Collider& collider);
     void Detach(Collider& collider);
     void Release(Collider& collider);
