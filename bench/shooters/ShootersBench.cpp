@@ -27,6 +27,8 @@ constexpr float kRing = 8.0f;
 // Archers close in 2 units per 4 s cycle; this often they are put back on the ring, before
 // they reach the castle, and the fallen ones are replaced, so the count stays as set.
 constexpr int kFramesPerMarch = 240;
+// A new archer stands at a spawn point (the nearest are 11 units out), well beyond the ring.
+constexpr float kBeyondRing = 1.25f * kRing;
 
 struct Field {
     PreferenceStore store{""};
@@ -83,7 +85,7 @@ struct Field {
         world.FindWithTag("Enemy1", live);
         for (SceneObject* candidate : live) {
             const Vec3 p = candidate->Position();
-            if (p.x * p.x + p.z * p.z > 2.0f * kRing * kRing) {
+            if (p.x * p.x + p.z * p.z > kBeyondRing * kBeyondRing) {
                 return candidate;
             }
         }
