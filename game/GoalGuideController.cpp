@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "castle/CastleManager.h"
@@ -18,6 +20,9 @@ namespace kd {
 
 namespace {
 
+// The longest line the guide writes (its text buffers' size); its labels hold that much from the
+// start, so that a longer line in play takes no heap.
+constexpr std::size_t kLongestText = 128;
 constexpr float kMaskMarkHeight = 0.5f;  // the marker points at the mask's middle, not its foot
 
 // The level a kind is shown at once it reaches the level's limit, or 0 when no purchase is left
@@ -58,6 +63,11 @@ void GoalGuideController::VisitFields(FieldVisitor& v) {
 void GoalGuideController::OnFirstFrame() {
     if (const Label* caption = _swordCaption.Get()) {
         _needMore = caption->text;
+    }
+    for (const Ref<Label>* label : {&_goalText, &_swordCaption, &_castleCaption, &_shopNote}) {
+        if (Label* l = label->Get()) {
+            l->text.reserve(kLongestText);
+        }
     }
     SetActive(_maskBanner, false);
     SetActive(_maskMarker, false);
@@ -174,7 +184,7 @@ void GoalGuideController::ShowGoal(const GameManager& game) {
         return;
     }
     _goalKey = key;
-    char text[128] = {};
+    char text[kLongestText] = {};
     switch (_step) {
         case Step::Hidden:
             break;
@@ -227,7 +237,7 @@ void GoalGuideController::ShowShop(const GameManager& game) {
         return;
     }
     _noteKey = key;
-    char text[96] = {};
+    char text[kLongestText] = {};
     if (!offered && (onlyCastleLeft || onlySwordLeft)) {
         std::snprintf(text, sizeof text, "Nothing to buy yet: the %s costs $%d",
                       onlyCastleLeft ? "CASTLE" : "SWORD",

@@ -35,9 +35,12 @@ constexpr Vec2 kScreen{540.0f, 1170.0f};             // the program's default --
 constexpr std::uint64_t kFrameLimit = 60 * 60 * 60;  // an hour of frames: the level hangs
 constexpr double kPlayFrom = 10.0;                   // scaled seconds: pools and lists have grown
 
-bool InPlay(const World& world) {
+// The game manager of the level being played, while it is in play; empty before and after. A
+// handle, not a pointer: the next level's manager may take the freed one's place in memory.
+ObjectRef InPlay(const World& world) {
     const GameManager* game = GameManager::instance.Get();
-    return world.Time() >= kPlayFrom && game != nullptr && !game->Win && !game->Lost;
+    const bool playing = world.Time() >= kPlayFrom && game != nullptr && !game->Win && !game->Lost;
+    return playing ? ObjectRef(&game->Object()) : ObjectRef();
 }
 
 // The built-in player's move, then the frame.
@@ -68,6 +71,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         world.FindSystem<AnimationSystem>()->SetPosesOnDemand(true);
         Autoplayer player;
         LevelLog levels;
+        ObjectRef level;  // level 0's game manager, once it is in play
         const auto start = std::chrono::steady_clock::now();
         world.LoadScene(0);
         while (!levels.AnyLost() && levels.LevelsGoneOn() < 1) {
@@ -75,12 +79,18 @@ void BM_AutoplayedLevel(benchmark::State& state) {
                 state.SkipWithError("the level did not end within an hour of frames");
                 return;
             }
-            const bool counted = InPlay(world);
+            // Only level 0's own frames: the one that makes the next level's scene (and fills
+            // its pools) comes before the log sees it, under a game manager of its own.
+            const ObjectRef played = InPlay(world);
+            if (level == ObjectRef()) {  // kept once set, even when its manager is freed
+                level = played;
+            }
+            const bool counted = played && played == level;
             const std::uint64_t before = bench::HeapAllocations();
             bench::WatchAllocations(counted);
             PlayedFrame(player, world);
             bench::WatchAllocations(false);
-            if (counted && InPlay(world)) {
+            if (counted && InPlay(world) == level) {
                 ++playFrames;
                 playAllocations += bench::HeapAllocations() - before;
             }
