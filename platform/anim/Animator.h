@@ -89,6 +89,7 @@ public:
         v("speed", speed);
     }
 
+    void OnJoinWorld() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -262,6 +262,9 @@ struct BodySlot {
           body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, placeholder)) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.forceActivationState(DISABLE_DEACTIVATION);
+        // Its solids are colliders of its own object: room for all of them now, so that a
+        // rebuild in play (a collider switched on) takes no heap.
+        solids.reserve(owner.Object().Components().size());
     }
 
     RigidBody* component;
