@@ -1,7 +1,10 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "platform/FileContents.h"
 #include "platform/Log.h"
@@ -23,7 +26,81 @@ bool ReadPosition(const Json& value, Vec2& out) {
     return true;
 }
 
+bool IsPositiveNumber(const Json& value) {
+    return value.is_number() && value.get<double>() > 0.0;
+}
+
+bool IsWholeNumber(const Json& value) {
+    return value.is_number_unsigned() ||
+           (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+}
+
+bool IsPixelCount(const Json& value) {
+    return IsWholeNumber(value) && value.get<std::uint64_t>() > 0 &&
+           value.get<std::uint64_t>() <= 1u << 16;
+}
+
 }  // namespace
+
+bool InputScript::ReadRecorded(const Json& root, const std::string& path, Recorded& out,
+                               std::string& error) {
+    const auto fault = [&](const std::string& what) {
+        error = path + ": " + what;
+        return false;
+    };
+    if (root.contains("seed")) {
+        if (!IsWholeNumber(root["seed"])) {
+            return fault("\"seed\" wants a whole number");
+        }
+        out.seed = root["seed"].get<std::uint64_t>();
+    }
+    if (root.contains("size")) {
+        const Json& size = root["size"];
+        if (!size.is_array() || size.size() != 2 || !IsPixelCount(size[0]) ||
+            !IsPixelCount(size[1])) {
+            return fault("\"size\" wants [width, height] in pixels");
+        }
+        out.size = std::pair{size[0].get<int>(), size[1].get<int>()};
+    }
+    if (root.contains("set")) {
+        if (!root["set"].is_object()) {
+            return fault("\"set\" wants an object of store keys and whole numbers");
+        }
+        for (const auto& [key, value] : root["set"].items()) {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN ||
+                value.get<std::int64_t>() > INT32_MAX) {
+                return fault("set/" + key + ": wants a 32-bit whole number");
+            }
+            out.presets.emplace_back(key, value.get<std::int32_t>());
+        }
+    }
+    if (root.contains("dt")) {
+        if (!IsPositiveNumber(root["dt"])) {
+            return fault("\"dt\" wants a frame time in seconds above 0");
+        }
+        out.frameTime = root["dt"].get<double>();
+    }
+    if (root.contains("frameTimes")) {
+        const Json& times = root["frameTimes"];
+        if (!times.is_array()) {
+            return fault("\"frameTimes\" wants a list of frame times in seconds");
+        }
+        out.frameTimes.reserve(times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (!IsPositiveNumber(times[i])) {
+                return fault("frameTimes/" + std::to_string(i) + ": wants seconds above 0");
+            }
+            out.frameTimes.push_back(times[i].get<double>());
+        }
+    }
+    if (root.contains("frames")) {
+        if (!IsWholeNumber(root["frames"])) {
+            return fault("\"frames\" wants a whole number");
+        }
+        out.frames = root["frames"].get<std::uint64_t>();
+    }
+    return true;
+}
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
     std::string text;
@@ -43,6 +120,9 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         return std::nullopt;
     }
     InputScript script;
+    if (!ReadRecorded(root, path, script.recorded_, error)) {
+        return std::nullopt;
+    }
     const Json& events = root["events"];
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
@@ -84,6 +164,32 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
     return script;
+}
+
+void InputScript::ApplyTo(Options& options) const {
+    if (recorded_.seed) {
+        options.seed = *recorded_.seed;
+    }
+    if (recorded_.size) {
+        std::tie(options.width, options.height) = *recorded_.size;
+        options.sizeGiven = true;
+    }
+    if (recorded_.frameTime) {
+        options.frameTime = *recorded_.frameTime;
+        options.frameTimeGiven = true;
+    }
+    options.presets.insert(options.presets.begin(), recorded_.presets.begin(),
+                           recorded_.presets.end());
+    if (recorded_.frames && !options.frames && !options.seconds) {
+        options.frames = recorded_.frames;
+    }
+}
+
+std::optional<double> InputScript::FrameTime(std::uint64_t frame) const {
+    if (frame < recorded_.frameTimes.size()) {
+        return recorded_.frameTimes[frame];
+    }
+    return recorded_.frameTime;
 }
 
 void InputScript::Feed(World& world) {

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted finger for headless runs: pointer events at real times, read from a JSON file.
+// A scripted finger: pointer events at real times, read from a JSON file.
 //
 //   {"events": [
 //     {"t": 1.0, "press": [270, 300]},
@@ -11,12 +11,27 @@
 // Positions are screen pixels with y upward. A tap presses at the centre of the shown widget
 // with that object name and releases there in the next frame. Each event goes to the first
 // frame that starts at or after its time.
+//
+// A recording (--record) also names what it takes to play the same run again, all optional:
+//   "seed": N, "size": [w, h]        the run's seed and screen size
+//   "set": {"money": 500, ...}       the store's values when the run began
+//   "dt": s                          every frame's real frame time, or
+//   "frameTimes": [s, s, ...]        frame by frame (a windowed run's measured ones)
+//   "frames": N                      how many frames the run lasted
+// A script that names them plays with them in place of --seed, --size and --dt; its "set" comes
+// before the command line's --set, and its "frames" counts when neither --frames nor --seconds
+// is given.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/CommandLine.h"
 #include "platform/Math.h"
 
 namespace kd {
@@ -27,6 +42,12 @@ class InputScript {
 public:
     /// Reads `path`; on a bad file returns nothing and sets `error` (file, place, fault).
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
+
+    /// Puts the recorded seed, size, frame time, store values and length into `options`, as
+    /// the header above says.
+    void ApplyTo(Options& options) const;
+    /// The recorded real frame time of frame `frame` (counted from 0), when the script has one.
+    std::optional<double> FrameTime(std::uint64_t frame) const;
 
     /// Feeds into `world`'s pointer every event due before the frame that starts now.
     void Feed(World& world);
@@ -41,11 +62,22 @@ private:
         Vec2 position{0.0f};
         std::string widget;
     };
+    struct Recorded {
+        std::optional<std::uint64_t> seed;
+        std::optional<std::pair<int, int>> size;
+        std::vector<std::pair<std::string, std::int32_t>> presets;
+        std::optional<double> frameTime;
+        std::vector<double> frameTimes;
+        std::optional<std::uint64_t> frames;
+    };
+    static bool ReadRecorded(const nlohmann::json& root, const std::string& path, Recorded& out,
+                             std::string& error);
     void Tap(World& world, const std::string& widget);
 
     std::vector<Event> events_;  // in time order
     std::size_t next_ = 0;
     std::optional<Vec2> tapRelease_;
+    Recorded recorded_;
 };
 
 }  // namespace kd

@@ -18,19 +18,24 @@ std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& 
     if (options.autoplay) {
         driver->player_.emplace();
     }
+    if (!options.recordPath.empty()) {
+        driver->recorder_.emplace(options.seed, options.presets);
+    }
     return driver;
 }
 
-void RunDriver::BeforeFrame(World& world) {
+void RunDriver::Frame(World& world, double frameTime) {
     if (script_) {
         script_->Feed(world);
+        frameTime = script_->FrameTime(world.FrameCount()).value_or(frameTime);
     }
     if (player_) {
         player_->Act(world);
     }
-}
-
-void RunDriver::AfterFrame(const World& world) {
+    if (recorder_) {
+        recorder_->BeforeStep(world, frameTime);
+    }
+    world.Step(frameTime);
     levels_.Observe(world, options_.autoplay ? stdout : nullptr);
 }
 
@@ -46,6 +51,10 @@ bool RunDriver::ShouldStop(const World& world, bool headless) const {
         return levels_.AnyLost() || levels_.LevelsGoneOn() >= options_.levels;
     }
     return LevelEnded(world);
+}
+
+bool RunDriver::Finish(std::string& error) const {
+    return !recorder_ || recorder_->Write(options_.recordPath, error);
 }
 
 }  // namespace kd

@@ -122,10 +122,8 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
             last = Clock::now();
             continue;
         }
-        driver.BeforeFrame(world);
         // A given --dt replays a script in the window exactly, whatever the display's rate.
-        world.Step(options.frameTimeGiven ? options.frameTime : frameSeconds);
-        driver.AfterFrame(world);
+        driver.Frame(world, options.frameTimeGiven ? options.frameTime : frameSeconds);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
         const Clock::time_point now = Clock::now();
