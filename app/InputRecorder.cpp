@@ -47,8 +47,16 @@ void InputRecorder::BeforeStep(const World& world, double frameTime) {
     }
     frameTimes_.push_back(frameTime);
     for (const Pointer::Event& event : world.Input().Queued()) {
-        events_.push_back({world.RealTime(), event});
+        events_.push_back({world.RealTime(), Name(event.type), event.position, nullptr});
     }
+}
+
+void InputRecorder::Note(const World& world, WindowAction action) {
+    events_.push_back({world.RealTime(), "window", Vec2{0.0f}, WindowActionName(action)});
+}
+
+void InputRecorder::NoteResize(const World& world) {
+    events_.push_back({world.RealTime(), "resize", world.ScreenSize(), nullptr});
 }
 
 bool InputRecorder::Write(const std::string& path, std::string& error) const {
@@ -68,10 +76,14 @@ bool InputRecorder::Write(const std::string& path, std::string& error) const {
     }
     Json events = Json::array();
     for (const TimedEvent& timed : events_) {
-        const Vec2 at = timed.event.position;
-        events.push_back(
-            {{"t", timed.time},
-             {Name(timed.event.type), {static_cast<double>(at.x), static_cast<double>(at.y)}}});
+        Json event = {{"t", timed.time}};
+        if (timed.word != nullptr) {
+            event[timed.kind] = timed.word;
+        } else {
+            event[timed.kind] = {static_cast<double>(timed.value.x),
+                                 static_cast<double>(timed.value.y)};
+        }
+        events.push_back(std::move(event));
     }
     script["events"] = std::move(events);
     std::ofstream out(path);

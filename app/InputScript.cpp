@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
+#include "app/InputRecorder.h"
 #include "platform/FileContents.h"
 #include "platform/Log.h"
+#include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
@@ -155,8 +157,16 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
             event.widget = e["tap"].get<std::string>();
             known = true;
         }
+        if (e.contains("window") || e.contains("resize")) {
+            if (!ReadWindowEvent(e, where, event, error)) {
+                return std::nullopt;
+            }
+            known = true;
+        }
         if (!known) {
-            error = where + "expected one of \"press\", \"move\", \"release\" or \"tap\"";
+            error = where +
+                    "expected one of \"press\", \"move\", \"release\", \"tap\", \"window\" "
+                    "or \"resize\"";
             return std::nullopt;
         }
         script.events_.push_back(std::move(event));
@@ -164,6 +174,59 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
     return script;
+}
+
+namespace {
+constexpr std::pair<WindowAction, const char*> kWindowActions[] = {
+    {WindowAction::TogglePause, "pause"},
+    {WindowAction::LookAway, "lookAway"},
+    {WindowAction::Background, "background"}};
+}  // namespace
+
+const char* WindowActionName(WindowAction action) {
+    for (const auto& [known, name] : kWindowActions) {
+        if (known == action) {
+            return name;
+        }
+    }
+    return "pause";
+}
+
+void ApplyWindowAction(World& world, WindowAction action) {
+    switch (action) {
+        case WindowAction::TogglePause:
+            Operations::InvokeFirstInWorld("PauseController.TogglePause", world);
+            break;
+        case WindowAction::LookAway:
+            world.ApplicationPause();
+            break;
+        case WindowAction::Background:
+            world.ApplicationBackground();
+            break;
+    }
+}
+
+bool InputScript::ReadWindowEvent(const Json& e, const std::string& where, Event& event,
+                                  std::string& error) {
+    if (e.contains("resize")) {
+        if (!ReadPosition(e["resize"], event.position) || event.position.x <= 0.0f ||
+            event.position.y <= 0.0f) {
+            error = where + "\"resize\" wants [width, height] in pixels";
+            return false;
+        }
+        event.kind = Kind::Resize;
+        return true;
+    }
+    const Json& name = e["window"];
+    for (const auto& [action, known] : kWindowActions) {
+        if (name.is_string() && name.get<std::string>() == known) {
+            event.kind = Kind::Window;
+            event.action = action;
+            return true;
+        }
+    }
+    error = where + "\"window\" wants \"pause\", \"lookAway\" or \"background\"";
+    return false;
 }
 
 void InputScript::ApplyTo(Options& options) const {
@@ -192,7 +255,7 @@ std::optional<double> InputScript::FrameTime(std::uint64_t frame) const {
     return recorded_.frameTime;
 }
 
-void InputScript::Feed(World& world) {
+void InputScript::Feed(World& world, InputRecorder* recorder) {
     Pointer& pointer = world.Input();
     if (tapRelease_) {
         pointer.Release(*tapRelease_);
@@ -213,6 +276,18 @@ void InputScript::Feed(World& world) {
                 break;
             case Kind::Tap:
                 Tap(world, event.widget);
+                break;
+            case Kind::Window:
+                ApplyWindowAction(world, event.action);
+                if (recorder != nullptr) {
+                    recorder->Note(world, event.action);
+                }
+                break;
+            case Kind::Resize:
+                world.SetScreenSize(event.position);
+                if (recorder != nullptr) {
+                    recorder->NoteResize(world);
+                }
                 break;
         }
     }

@@ -12,6 +12,12 @@
 // with that object name and releases there in the next frame. Each event goes to the first
 // frame that starts at or after its time.
 //
+// The window's own doings that change the game are events too (a recording has them):
+//   {"t": 8.0, "window": "pause"}       the pause key (Esc, P, a phone's back key)
+//   {"t": 9.0, "window": "lookAway"}    focus lost, minimised, hidden
+//   {"t": 9.5, "window": "background"}  the app about to go to the background
+//   {"t": 10.0, "resize": [w, h]}       the drawable's new size in pixels
+//
 // A recording (--record) also names what it takes to play the same run again, all optional:
 //   "seed": N, "size": [w, h]        the run's seed and screen size
 //   "set": {"money": 500, ...}       the store's values when the run began
@@ -36,7 +42,16 @@
 
 namespace kd {
 
+class InputRecorder;
 class World;
+
+/// What the window does to the game between frames, besides the pointer.
+enum class WindowAction { TogglePause, LookAway, Background };
+/// Does `action` to `world`, as the window does: the pause controller's toggle,
+/// World::ApplicationPause, World::ApplicationBackground.
+void ApplyWindowAction(World& world, WindowAction action);
+/// The action's name in an input script.
+const char* WindowActionName(WindowAction action);
 
 class InputScript {
 public:
@@ -49,18 +64,20 @@ public:
     /// The recorded real frame time of frame `frame` (counted from 0), when the script has one.
     std::optional<double> FrameTime(std::uint64_t frame) const;
 
-    /// Feeds into `world`'s pointer every event due before the frame that starts now.
-    void Feed(World& world);
+    /// Feeds into `world` every event due before the frame that starts now: pointer events to
+    /// its pointer, window events done at once (and noted on `recorder`, when there is one).
+    void Feed(World& world, InputRecorder* recorder);
     /// True when every event has been fed.
     bool Done() const { return next_ >= events_.size() && !tapRelease_; }
 
 private:
-    enum class Kind { Press, Move, Release, Tap };
+    enum class Kind { Press, Move, Release, Tap, Window, Resize };
     struct Event {
         double time = 0.0;
         Kind kind = Kind::Press;
-        Vec2 position{0.0f};
+        Vec2 position{0.0f};  // pointer events; the new size of a resize
         std::string widget;
+        WindowAction action = WindowAction::TogglePause;
     };
     struct Recorded {
         std::optional<std::uint64_t> seed;
@@ -72,6 +89,8 @@ private:
     };
     static bool ReadRecorded(const nlohmann::json& root, const std::string& path, Recorded& out,
                              std::string& error);
+    static bool ReadWindowEvent(const nlohmann::json& e, const std::string& where, Event& event,
+                                std::string& error);
     void Tap(World& world, const std::string& widget);
 
     std::vector<Event> events_;  // in time order

@@ -26,7 +26,7 @@ std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& 
 
 void RunDriver::Frame(World& world, double frameTime) {
     if (script_) {
-        script_->Feed(world);
+        script_->Feed(world, recorder_ ? &*recorder_ : nullptr);
         frameTime = script_->FrameTime(world.FrameCount()).value_or(frameTime);
     }
     if (player_) {
@@ -37,6 +37,20 @@ void RunDriver::Frame(World& world, double frameTime) {
     }
     world.Step(frameTime);
     levels_.Observe(world, options_.autoplay ? stdout : nullptr);
+}
+
+void RunDriver::WindowAction(World& world, kd::WindowAction action) {
+    ApplyWindowAction(world, action);
+    if (recorder_) {
+        recorder_->Note(world, action);
+    }
+}
+
+void RunDriver::Resize(World& world, Vec2 size) {
+    world.SetScreenSize(size);
+    if (recorder_) {
+        recorder_->NoteResize(world);
+    }
 }
 
 bool RunDriver::ShouldStop(const World& world, bool headless) const {

@@ -29,6 +29,10 @@ public:
     /// Runs one frame, after the window's events: this frame's pointer events, the step by the
     /// script's recorded frame time or else by `frameTime`, the recording, the levels' log.
     void Frame(World& world, double frameTime);
+    /// Does the window's `action` to `world` between frames, and records it.
+    void WindowAction(World& world, kd::WindowAction action);
+    /// Gives `world` the window's new screen size `size` between frames, and records it.
+    void Resize(World& world, Vec2 size);
     /// True when the run should end, by the rules above; `headless` picks the default.
     bool ShouldStop(const World& world, bool headless) const;
     /// The levels seen so far (LevelLog::Levels).

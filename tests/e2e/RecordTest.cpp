@@ -25,19 +25,22 @@ std::size_t Count(const Json& events, const std::string& kind) {
     return count;
 }
 
-// A game played in the window, with the window's own frame times, replays headless from its
-// recording alone: seed, size, every frame's time and the pointer's events.
+// A game played in the window, with the window's own frame times and a pause, replays headless
+// from its recording alone: seed, size, every frame's time, the pointer's and the window's events
+// (a focus lost to another window of the same display is one too).
 TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
     ScratchDir dir;
     WriteJson(dir.Path("finger.json"), Json::parse(R"({"events": [
-        {"t": 0.1, "press": [270, 500]},
-        {"t": 0.15, "move": [200, 510]},
-        {"t": 0.2, "release": [97, 525]},
-        {"t": 0.5, "press": [270, 400]},
-        {"t": 0.6, "release": [300, 800]}]})"));
+        {"t": 0.05, "press": [270, 500]},
+        {"t": 0.08, "move": [200, 510]},
+        {"t": 0.1, "release": [97, 525]},
+        {"t": 0.2, "window": "pause"},
+        {"t": 0.3, "window": "pause"},
+        {"t": 0.32, "press": [270, 400]},
+        {"t": 0.38, "release": [300, 800]}]})"));
     const RunResult windowed = RunKeepdashWith(
         Launch({"--size", "540x1170", "--frames", "60", "--seed", "3", "--prefs",
                 dir.Path("window.sqlite3"), "--input", dir.Path("finger.json"), "--record",
@@ -51,6 +54,7 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     EXPECT_EQ(recording["frameTimes"].size(), 60u) << "the window's measured frame times";
     EXPECT_EQ(Count(recording["events"], "press"), 2u);
     EXPECT_EQ(Count(recording["events"], "release"), 2u);
+    EXPECT_GE(Count(recording["events"], "window"), 2u) << "the pause and the resume";
 
     const RunResult replay =
         RunKeepdash({"--input", dir.Path("recording.json"), "--prefs", dir.Path("replay.sqlite3"),
