@@ -52,9 +52,7 @@ const std::vector<Option>& Table() {
              o.headless = true;
              return std::string{};
          }},
-        {"--size", "WxH",
-         "screen size in pixels (headless default 540x1170; the window's default is the largest of "
-         "that shape the display holds)",
+        {"--size", "WxH", "screen size in pixels (default 540x1170; a window: as large as fits)",
          [](Options& o, std::string_view v) {
              const std::size_t x = v.find('x');
              int w = 0;
@@ -94,13 +92,14 @@ const std::vector<Option>& Table() {
              return ParseNumber(v, o.seed) ? std::string{}
                                            : std::string("--seed wants a whole number");
          }},
-        {"--dt", "SECONDS", "fixed real frame time of a headless run, 0.0001 to 1 (default 1/60)",
+        {"--dt", "SECONDS", "fixed real frame time, 0.0001 to 1 (default 1/60; a window: measured)",
          [](Options& o, std::string_view v) {
              double dt = 0.0;
              if (!ParseDouble(v, dt) || !(dt >= kShortestFrame && dt <= kLongestFrame)) {
                  return std::string("--dt wants seconds from 0.0001 to 1");
              }
              o.frameTime = dt;
+             o.frameTimeGiven = true;
              return std::string{};
          }},
         {"--seconds", "T", "stop after T seconds of real time (headless default: when won or lost)",
@@ -112,7 +111,7 @@ const std::vector<Option>& Table() {
              o.seconds = t;
              return std::string{};
          }},
-        {"--frames", "N", "stop after N frames",
+        {"--frames", "N", "stop after N frames (in a window: frames drawn, paused ones too)",
          [](Options& o, std::string_view v) {
              std::uint64_t n = 0;
              if (!ParseNumber(v, n)) {

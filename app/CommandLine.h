@@ -20,6 +20,7 @@ struct Options {
     std::string dataDir;  ///< "" = the installed data folder, else the source tree's data/
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;  ///< the fixed real frame time of a headless run
+    bool frameTimeGiven = false;    ///< --dt: the window steps by it too, not by its clock
     std::optional<double> seconds;
     std::optional<std::uint64_t> frames;
     std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order

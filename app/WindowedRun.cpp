@@ -123,7 +123,8 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
             continue;
         }
         driver.BeforeFrame(world);
-        world.Step(frameSeconds);
+        // A given --dt replays a script in the window exactly, whatever the display's rate.
+        world.Step(options.frameTimeGiven ? options.frameTime : frameSeconds);
         driver.AfterFrame(world);
         renderer->Draw(world, world.ScreenSize());
         window->Present();

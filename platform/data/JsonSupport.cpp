@@ -9,24 +9,31 @@
 namespace kd {
 namespace {
 
-// Walks the text once before the DOM is built, for what the DOM parser does not report: a key
+// Builds the DOM in the one walk of the text (a start reads every data file; two walks cost a
+// fifth of a headless start), checking on the way what the DOM parser does not report: a key
 // given twice in one object (the DOM would keep one silently) and nesting too deep to walk.
 class SyntaxCheck final : public nlohmann::json_sax<Json> {
 public:
-    SyntaxCheck(const std::string& file, std::string_view text, DataErrors& errors)
-        : file_(file), text_(text), errors_(errors) {}
+    SyntaxCheck(const std::string& file, std::string_view text, DataErrors& errors, Json& out)
+        : file_(file), text_(text), errors_(errors), dom_(out, false) {}
 
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(true); }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(false); }
-    bool end_array() override { return Close(); }
+    bool null() override { return dom_.null() && Value(); }
+    bool boolean(bool value) override { return dom_.boolean(value) && Value(); }
+    bool number_integer(number_integer_t value) override {
+        return dom_.number_integer(value) && Value();
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return dom_.number_unsigned(value) && Value();
+    }
+    bool number_float(number_float_t value, const string_t& text) override {
+        return dom_.number_float(value, text) && Value();
+    }
+    bool string(string_t& value) override { return dom_.string(value) && Value(); }
+    bool binary(binary_t& value) override { return dom_.binary(value) && Value(); }
+    bool start_object(std::size_t size) override { return Open(true) && dom_.start_object(size); }
+    bool end_object() override { return dom_.end_object() && Close(); }
+    bool start_array(std::size_t size) override { return Open(false) && dom_.start_array(size); }
+    bool end_array() override { return dom_.end_array() && Close(); }
 
     bool key(string_t& key) override {
         Level& level = levels_.back();
@@ -35,7 +42,7 @@ public:
             ok_ = false;
         }
         level.key = key;
-        return true;
+        return dom_.key(key);
     }
 
     bool parse_error(std::size_t position, const std::string&,
@@ -94,6 +101,7 @@ private:
     const std::string& file_;
     std::string_view text_;
     DataErrors& errors_;
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::vector<Level> levels_;
     bool ok_ = true;
 };
@@ -130,13 +138,13 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 bool ParseJson(const std::string& file, std::string_view text, Json& out, DataErrors& errors) {
     out = nullptr;
-    SyntaxCheck check(file, text, errors);
+    SyntaxCheck check(file, text, errors, out);
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &check);
     if (!parsed || !check.Ok()) {
+        out = nullptr;
         return false;
     }
-    out = Json::parse(text.begin(), text.end(), nullptr, false);
-    return !out.is_discarded();
+    return true;
 }
 
 const Json* Member(const Json& object, const char* key) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -300,28 +301,13 @@ TEST(ProgramSignalTest, EverySignalThatEndsARunSavesTheProgress) {
     }
 }
 
-// An X server of the test's own, which it can take away from the game.
+// An X server of the test's own, which it can take away from the game. A busy machine sometimes
+// loses a server before it says its display number, so a few starts are tried.
 class OwnDisplay {
 public:
     OwnDisplay() {
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            dup2(ready[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x1280x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        char number[16] = {};
-        const ssize_t got = read(ready[0], number, sizeof number - 1);  // when it is ready
-        close(ready[0]);
-        if (got > 0) {
-            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
+            Start();
         }
     }
     ~OwnDisplay() { Stop(); }
@@ -338,6 +324,32 @@ public:
     }
 
 private:
+    void Start() {
+        Stop();
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            dup2(ready[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x1280x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        char number[16] = {};
+        ssize_t got = -1;
+        do {
+            got = read(ready[0], number, sizeof number - 1);  // when it is ready
+        } while (got < 0 && errno == EINTR);
+        close(ready[0]);
+        if (got > 0) {
+            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };

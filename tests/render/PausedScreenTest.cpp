@@ -26,7 +26,7 @@ Image LastFrame(const fs::path& folder, const std::string& script, int frames) {
     std::ofstream(folder / "input.json") << script;
     const std::string picture = (folder / "last.png").string();
     const std::string command = std::string("'") + KEEPDASH_PROGRAM +
-                                "' --size 540x1170 --frames " + std::to_string(frames) +
+                                "' --size 540x1170 --dt 0.02 --frames " + std::to_string(frames) +
                                 " --prefs '" + (folder / "prefs.sqlite3").string() + "' --input '" +
                                 (folder / "input.json").string() + "' --screenshot '" + picture +
                                 "' 2>/dev/null";
@@ -41,7 +41,9 @@ TEST(PausedScreen, ShowsPausedOverTheDimmedGameWithItsResumeButton) {
     std::string pattern = (fs::temp_directory_path() / "keepdash-paused-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
-    const Image playing = LastFrame(folder, R"({"events": []})", 90);
+    // At 0.02 s a frame the tap at 0.5 s (press, then release a frame later) pauses the game
+    // after frame 27: the unpaused picture is of about the moment the pause holds.
+    const Image playing = LastFrame(folder, R"({"events": []})", 26);
     const Image paused =
         LastFrame(folder, R"({"events": [{"t": 0.5, "tap": "Pause Button"}]})", 90);
     fs::remove_all(folder);
@@ -59,7 +61,7 @@ TEST(PausedScreen, ShowsPausedOverTheDimmedGameWithItsResumeButton) {
         white += Near(paused.At(x, 585 + 110), {1.0f, 1.0f, 1.0f, 1.0f}, 0.05f) ? 1 : 0;
     }
     EXPECT_GT(white, 20);
-    // The idle hero's field stands where it stood: under the dim it keeps 45 % of its colour.
+    // Under the dim the field keeps 45 % of its colour.
     for (const int y : {150, 300, 900}) {
         const Color lit = playing.At(270, y);
         const Color dimmed = paused.At(270, y);
