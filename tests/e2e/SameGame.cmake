@@ -1,0 +1,50 @@
+# The same game on both processors: runs the cross-built keepdash (through its emulator) and the
+# build machine's keepdash with the same seed and options, and expects the same output and a
+# byte-identical trace. Arguments: -DKEEPDASH=what starts the program under test,
+# -DREFERENCE=the build machine's keepdash, -DSEED=N, -DWORK_DIR=folder to write.
+if(NOT EXISTS "${REFERENCE}")
+    message(FATAL_ERROR "No reference keepdash at '${REFERENCE}': build the release preset first "
+                        "(scripts/test.sh arm64 does)")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(run_keepdash side)
+    execute_process(COMMAND ${ARGN} --headless --autoplay --levels 2 --seed ${SEED} --report
+                            --prefs ${WORK_DIR}/${side}.sqlite3 --trace ${WORK_DIR}/${side}.trace
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${side} keepdash ended with status ${status}:\n${errors}")
+    endif()
+    set(${side}_output "${output}" PARENT_SCOPE)
+endfunction()
+run_keepdash(reference ${REFERENCE})
+run_keepdash(tested ${KEEPDASH})
+
+file(STRINGS ${WORK_DIR}/reference.trace reference_lines)
+file(STRINGS ${WORK_DIR}/tested.trace tested_lines)
+list(LENGTH reference_lines reference_count)
+list(LENGTH tested_lines tested_count)
+if(reference_count LESS 100)
+    message(FATAL_ERROR "The reference trace has ${reference_count} lines only: no game to compare")
+endif()
+foreach(line RANGE 1 ${reference_count})
+    math(EXPR index "${line} - 1")
+    list(GET reference_lines ${index} expected)
+    if(index LESS tested_count)
+        list(GET tested_lines ${index} found)
+    else()
+        set(found "(the trace ends)")
+    endif()
+    if(NOT found STREQUAL expected)
+        message(FATAL_ERROR "Seed ${SEED}: the traces part at line ${line}:\n"
+                            "  reference: ${expected}\n  tested:    ${found}")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/reference.trace
+                        ${WORK_DIR}/tested.trace RESULT_VARIABLE differ)
+if(differ OR NOT reference_output STREQUAL tested_output)
+    message(FATAL_ERROR "Seed ${SEED}: the traces or the outputs differ:\n"
+                        "reference:\n${reference_output}\ntested:\n${tested_output}")
+endif()
+message(STATUS "Seed ${SEED}: ${reference_count} trace lines alike\n${tested_output}")
