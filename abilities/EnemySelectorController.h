@@ -30,6 +30,8 @@ public:
     /// one first) and dashes the hero to each in turn; with fewer, does nothing.
     void ComboAttack();
 
+    /// Becomes the instance, reserves its lists and counts the scene's entries in their
+    /// enemies' present lives.
     void OnCreate() override;
     /// Takes the hero.
     void OnFirstFrame() override;

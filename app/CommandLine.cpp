@@ -130,6 +130,12 @@ const std::vector<Option>& Table() {
              o.inputPath = v;
              return std::string{};
          }},
+        {"--record", "FILE",
+         "write the run's pointer events to FILE as an input script that replays the run",
+         [](Options& o, std::string_view v) {
+             o.recordPath = v;
+             return std::string{};
+         }},
         {"--trace", "FILE", "write the run's events to FILE, one JSON object per line",
          [](Options& o, std::string_view v) {
              o.tracePath = v;

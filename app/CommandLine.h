@@ -26,9 +26,10 @@ struct Options {
     std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order
     std::string inputPath;                                      ///< "" = no input script
     std::string tracePath;                                      ///< "" = no trace
-    bool report = false;    ///< print the run's report on stdout at exit
-    bool autoplay = false;  ///< the built-in player plays
-    int levels = 1;         ///< headless autoplay: levels to win before stopping
+    std::string recordPath;  ///< "" = no recording of the run's pointer
+    bool report = false;     ///< print the run's report on stdout at exit
+    bool autoplay = false;   ///< the built-in player plays
+    int levels = 1;          ///< headless autoplay: levels to win before stopping
     // The window only:
     std::string screenshotDir;   ///< "" = the working directory
     std::string screenshotPath;  ///< "" = no picture of the last frame

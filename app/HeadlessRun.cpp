@@ -13,9 +13,7 @@ int RunHeadless(World& world, const Options& options, RunDriver& driver) {
     }
     world.LoadScene(0);
     while (!QuitRequested() && !driver.ShouldStop(world, true)) {
-        driver.BeforeFrame(world);
-        world.Step(options.frameTime);
-        driver.AfterFrame(world);
+        driver.Frame(world, options.frameTime);
     }
     world.Quit();
     return 0;

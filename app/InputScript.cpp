@@ -1,10 +1,15 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
+#include "app/InputRecorder.h"
 #include "platform/FileContents.h"
 #include "platform/Log.h"
+#include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
@@ -23,7 +28,81 @@ bool ReadPosition(const Json& value, Vec2& out) {
     return true;
 }
 
+bool IsPositiveNumber(const Json& value) {
+    return value.is_number() && value.get<double>() > 0.0;
+}
+
+bool IsWholeNumber(const Json& value) {
+    return value.is_number_unsigned() ||
+           (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+}
+
+bool IsPixelCount(const Json& value) {
+    return IsWholeNumber(value) && value.get<std::uint64_t>() > 0 &&
+           value.get<std::uint64_t>() <= 1u << 16;
+}
+
 }  // namespace
+
+bool InputScript::ReadRecorded(const Json& root, const std::string& path, Recorded& out,
+                               std::string& error) {
+    const auto fault = [&](const std::string& what) {
+        error = path + ": " + what;
+        return false;
+    };
+    if (root.contains("seed")) {
+        if (!IsWholeNumber(root["seed"])) {
+            return fault("\"seed\" wants a whole number");
+        }
+        out.seed = root["seed"].get<std::uint64_t>();
+    }
+    if (root.contains("size")) {
+        const Json& size = root["size"];
+        if (!size.is_array() || size.size() != 2 || !IsPixelCount(size[0]) ||
+            !IsPixelCount(size[1])) {
+            return fault("\"size\" wants [width, height] in pixels");
+        }
+        out.size = std::pair{size[0].get<int>(), size[1].get<int>()};
+    }
+    if (root.contains("set")) {
+        if (!root["set"].is_object()) {
+            return fault("\"set\" wants an object of store keys and whole numbers");
+        }
+        for (const auto& [key, value] : root["set"].items()) {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN ||
+                value.get<std::int64_t>() > INT32_MAX) {
+                return fault("set/" + key + ": wants a 32-bit whole number");
+            }
+            out.presets.emplace_back(key, value.get<std::int32_t>());
+        }
+    }
+    if (root.contains("dt")) {
+        if (!IsPositiveNumber(root["dt"])) {
+            return fault("\"dt\" wants a frame time in seconds above 0");
+        }
+        out.frameTime = root["dt"].get<double>();
+    }
+    if (root.contains("frameTimes")) {
+        const Json& times = root["frameTimes"];
+        if (!times.is_array()) {
+            return fault("\"frameTimes\" wants a list of frame times in seconds");
+        }
+        out.frameTimes.reserve(times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (!IsPositiveNumber(times[i])) {
+                return fault("frameTimes/" + std::to_string(i) + ": wants seconds above 0");
+            }
+            out.frameTimes.push_back(times[i].get<double>());
+        }
+    }
+    if (root.contains("frames")) {
+        if (!IsWholeNumber(root["frames"])) {
+            return fault("\"frames\" wants a whole number");
+        }
+        out.frames = root["frames"].get<std::uint64_t>();
+    }
+    return true;
+}
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
     std::string text;
@@ -43,6 +122,9 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         return std::nullopt;
     }
     InputScript script;
+    if (!ReadRecorded(root, path, script.recorded_, error)) {
+        return std::nullopt;
+    }
     const Json& events = root["events"];
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
@@ -75,8 +157,16 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
             event.widget = e["tap"].get<std::string>();
             known = true;
         }
+        if (e.contains("window") || e.contains("resize")) {
+            if (!ReadWindowEvent(e, where, event, error)) {
+                return std::nullopt;
+            }
+            known = true;
+        }
         if (!known) {
-            error = where + "expected one of \"press\", \"move\", \"release\" or \"tap\"";
+            error = where +
+                    "expected one of \"press\", \"move\", \"release\", \"tap\", \"window\" "
+                    "or \"resize\"";
             return std::nullopt;
         }
         script.events_.push_back(std::move(event));
@@ -86,7 +176,86 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     return script;
 }
 
-void InputScript::Feed(World& world) {
+namespace {
+constexpr std::pair<WindowAction, const char*> kWindowActions[] = {
+    {WindowAction::TogglePause, "pause"},
+    {WindowAction::LookAway, "lookAway"},
+    {WindowAction::Background, "background"}};
+}  // namespace
+
+const char* WindowActionName(WindowAction action) {
+    for (const auto& [known, name] : kWindowActions) {
+        if (known == action) {
+            return name;
+        }
+    }
+    return "pause";
+}
+
+void ApplyWindowAction(World& world, WindowAction action) {
+    switch (action) {
+        case WindowAction::TogglePause:
+            Operations::InvokeFirstInWorld("PauseController.TogglePause", world);
+            break;
+        case WindowAction::LookAway:
+            world.ApplicationPause();
+            break;
+        case WindowAction::Background:
+            world.ApplicationBackground();
+            break;
+    }
+}
+
+bool InputScript::ReadWindowEvent(const Json& e, const std::string& where, Event& event,
+                                  std::string& error) {
+    if (e.contains("resize")) {
+        if (!ReadPosition(e["resize"], event.position) || event.position.x <= 0.0f ||
+            event.position.y <= 0.0f) {
+            error = where + "\"resize\" wants [width, height] in pixels";
+            return false;
+        }
+        event.kind = Kind::Resize;
+        return true;
+    }
+    const Json& name = e["window"];
+    for (const auto& [action, known] : kWindowActions) {
+        if (name.is_string() && name.get<std::string>() == known) {
+            event.kind = Kind::Window;
+            event.action = action;
+            return true;
+        }
+    }
+    error = where + "\"window\" wants \"pause\", \"lookAway\" or \"background\"";
+    return false;
+}
+
+void InputScript::ApplyTo(Options& options) const {
+    if (recorded_.seed) {
+        options.seed = *recorded_.seed;
+    }
+    if (recorded_.size) {
+        std::tie(options.width, options.height) = *recorded_.size;
+        options.sizeGiven = true;
+    }
+    if (recorded_.frameTime) {
+        options.frameTime = *recorded_.frameTime;
+        options.frameTimeGiven = true;
+    }
+    options.presets.insert(options.presets.begin(), recorded_.presets.begin(),
+                           recorded_.presets.end());
+    if (recorded_.frames && !options.frames && !options.seconds) {
+        options.frames = recorded_.frames;
+    }
+}
+
+std::optional<double> InputScript::FrameTime(std::uint64_t frame) const {
+    if (frame < recorded_.frameTimes.size()) {
+        return recorded_.frameTimes[frame];
+    }
+    return recorded_.frameTime;
+}
+
+void InputScript::Feed(World& world, InputRecorder* recorder) {
     Pointer& pointer = world.Input();
     if (tapRelease_) {
         pointer.Release(*tapRelease_);
@@ -107,6 +276,18 @@ void InputScript::Feed(World& world) {
                 break;
             case Kind::Tap:
                 Tap(world, event.widget);
+                break;
+            case Kind::Window:
+                ApplyWindowAction(world, event.action);
+                if (recorder != nullptr) {
+                    recorder->Note(world, event.action);
+                }
+                break;
+            case Kind::Resize:
+                world.SetScreenSize(event.position);
+                if (recorder != nullptr) {
+                    recorder->NoteResize(world);
+                }
                 break;
         }
     }

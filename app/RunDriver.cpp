@@ -18,20 +18,39 @@ std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& 
     if (options.autoplay) {
         driver->player_.emplace();
     }
+    if (!options.recordPath.empty()) {
+        driver->recorder_.emplace(options.seed, options.presets);
+    }
     return driver;
 }
 
-void RunDriver::BeforeFrame(World& world) {
+void RunDriver::Frame(World& world, double frameTime) {
     if (script_) {
-        script_->Feed(world);
+        script_->Feed(world, recorder_ ? &*recorder_ : nullptr);
+        frameTime = script_->FrameTime(world.FrameCount()).value_or(frameTime);
     }
     if (player_) {
         player_->Act(world);
     }
+    if (recorder_) {
+        recorder_->BeforeStep(world, frameTime);
+    }
+    world.Step(frameTime);
+    levels_.Observe(world, options_.autoplay ? stdout : nullptr);
 }
 
-void RunDriver::AfterFrame(const World& world) {
-    levels_.Observe(world, options_.autoplay ? stdout : nullptr);
+void RunDriver::WindowAction(World& world, kd::WindowAction action) {
+    ApplyWindowAction(world, action);
+    if (recorder_) {
+        recorder_->Note(world, action);
+    }
+}
+
+void RunDriver::Resize(World& world, Vec2 size) {
+    world.SetScreenSize(size);
+    if (recorder_) {
+        recorder_->NoteResize(world);
+    }
 }
 
 bool RunDriver::ShouldStop(const World& world, bool headless) const {
@@ -46,6 +65,10 @@ bool RunDriver::ShouldStop(const World& world, bool headless) const {
         return levels_.AnyLost() || levels_.LevelsGoneOn() >= options_.levels;
     }
     return LevelEnded(world);
+}
+
+bool RunDriver::Finish(std::string& error) const {
+    return !recorder_ || recorder_->Write(options_.recordPath, error);
 }
 
 }  // namespace kd

@@ -1,6 +1,6 @@
 #pragma once
-// What both runners do around each frame: feed the input script or the built-in player, watch
-// the levels go by, and decide when the run is over.
+// What both runners do around each frame: feed the input script or the built-in player, record
+// the pointer for --record, watch the levels go by, and decide when the run is over.
 //
 // A run stops at --frames or --seconds when given. Otherwise a windowed run goes on until the
 // window closes; a headless run stops when the level is won or lost, and with --autoplay when a
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
@@ -25,14 +26,20 @@ public:
     /// Reads the input script of `options`, if any; on a bad one returns null with `error` set.
     static std::unique_ptr<RunDriver> Make(const Options& options, std::string& error);
 
-    /// Feeds this frame's pointer events. Call before World::Step.
-    void BeforeFrame(World& world);
-    /// Watches the levels. Call after World::Step.
-    void AfterFrame(const World& world);
+    /// Runs one frame, after the window's events: this frame's pointer events, the step by the
+    /// script's recorded frame time or else by `frameTime`, the recording, the levels' log.
+    void Frame(World& world, double frameTime);
+    /// Does the window's `action` to `world` between frames, and records it.
+    void WindowAction(World& world, kd::WindowAction action);
+    /// Gives `world` the window's new screen size `size` between frames, and records it.
+    void Resize(World& world, Vec2 size);
     /// True when the run should end, by the rules above; `headless` picks the default.
     bool ShouldStop(const World& world, bool headless) const;
     /// The levels seen so far (LevelLog::Levels).
     std::vector<LevelRecord> Levels(const World& world) const { return levels_.Levels(world); }
+    /// Ends the run: writes the recording, when one was asked for. False with `error` set when
+    /// it could not be written.
+    bool Finish(std::string& error) const;
 
 private:
     explicit RunDriver(const Options& options) : options_(options) {}
@@ -40,6 +47,7 @@ private:
     const Options& options_;
     std::optional<InputScript> script_;
     std::optional<Autoplayer> player_;
+    std::optional<InputRecorder> recorder_;
     LevelLog levels_;
 };
 

@@ -8,7 +8,6 @@
 #include "app/Runs.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
-#include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
@@ -27,9 +26,9 @@ bool OffscreenNotAskedFor(const Window& window) {
 }
 
 void HandleEvents(const WindowEvents& events, World& world, const Window& window,
-                  Renderer& renderer) {
+                  Renderer& renderer, RunDriver& driver) {
     if (events.resized) {
-        world.SetScreenSize(window.DrawableSize());
+        driver.Resize(world, window.DrawableSize());
     }
     if (events.toggleOverlay) {
         renderer.Overlay().visible = !renderer.Overlay().visible;
@@ -39,12 +38,12 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
     }
     // The key first: a key and a lost focus in one poll end paused either way.
     if (events.togglePause) {
-        Operations::InvokeFirstInWorld("PauseController.TogglePause", world);
+        driver.WindowAction(world, WindowAction::TogglePause);
     }
     if (events.toBackground) {
-        world.ApplicationBackground();
+        driver.WindowAction(world, WindowAction::Background);
     } else if (events.lookedAway) {
-        world.ApplicationPause();
+        driver.WindowAction(world, WindowAction::LookAway);
     }
 }
 
@@ -115,17 +114,15 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
         if (events.quit || QuitRequested()) {
             break;
         }
-        HandleEvents(events, world, *window, *renderer);
+        HandleEvents(events, world, *window, *renderer, driver);
         if (window->Minimised()) {
             // Nothing drawn would be seen, and the display's rate no longer paces the loop.
             window->WaitForEvent(100);
             last = Clock::now();
             continue;
         }
-        driver.BeforeFrame(world);
         // A given --dt replays a script in the window exactly, whatever the display's rate.
-        world.Step(options.frameTimeGiven ? options.frameTime : frameSeconds);
-        driver.AfterFrame(world);
+        driver.Frame(world, options.frameTimeGiven ? options.frameTime : frameSeconds);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
         const Clock::time_point now = Clock::now();

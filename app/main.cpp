@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/InputScript.h"
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/RunReport.h"
@@ -95,10 +97,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: %s\n%s\n", parsed.error.c_str(), kd::kHelpPointer);
         return 2;
     }
-    const kd::Options& options = parsed.options;
+    kd::Options options = parsed.options;
     if (options.help) {
         std::fputs(kd::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (!options.inputPath.empty()) {
+        // A recording names the seed, size, frame time and store values that replay its run.
+        std::string error;
+        const std::optional<kd::InputScript> script =
+            kd::InputScript::Load(options.inputPath, error);
+        if (!script) {
+            std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+            return 1;
+        }
+        script->ApplyTo(options);
     }
     if (!options.logPath.empty() && !kd::OpenLogFile(options.logPath)) {
         return 1;
@@ -118,6 +131,10 @@ int main(int argc, char** argv) {
     for (const auto& [key, value] : options.presets) {
         WarnOfUnreadKey(key);
         store.SetInt(key, value);
+    }
+    if (!options.recordPath.empty()) {
+        // The recording starts from the whole store as the run found it, not only from --set.
+        options.presets = store.Entries();
     }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     kd::DataErrors errors;
@@ -157,8 +174,12 @@ int main(int argc, char** argv) {
     // Headless runs are silent: their sounds are only the trace's `sound` lines.
     const std::unique_ptr<kd::AudioOutput> sound =
         options.headless ? nullptr : OpenSound(*setup, world);
-    const int status = options.headless ? kd::RunHeadless(world, options, *driver)
-                                        : kd::RunWindowed(world, options, *driver, *screen);
+    int status = options.headless ? kd::RunHeadless(world, options, *driver)
+                                  : kd::RunWindowed(world, options, *driver, *screen);
+    if (!driver->Finish(error)) {
+        std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        status = status == 0 ? 1 : status;
+    }
     kd::SoundSystem::Install(world).SetOutput(nullptr);
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());

@@ -24,9 +24,12 @@ namespace kd {
 /// other systems, before the scene is built; without it the ragdolls are not bounded.
 class RagdollCount final : public WorldSystem {
 public:
+    /// Adds the count to `world`, or returns the one it has already: never two.
     static RagdollCount& Install(World& world);
+    /// The count of `world`; null for a null world or one without it.
     static RagdollCount* Of(const World* world);
 
+    /// Nothing is down in the next scene: `down` goes back to 0.
     void OnSceneUnloaded(World& world) override;
 
     /// Ragdolls shown and not yet given back.

@@ -55,16 +55,22 @@ public:
     void VisitFields(FieldVisitor& v) override;
     void CheckBounds(BoundsCheck& check) const override;
 
+    /// The king troll's sword and crown, shown on a king only.
     ObjectRef sword;
     ObjectRef crown;
+    /// True in a life that came as a king troll.
     bool _kingTroll = false;
+    /// The king roll of the last life from level index 4 on, 0 to 9; 8 and 9 make a king.
     int _kingTrollVar = 0;
     /// The names of the animation sets of the living and of the fallen troll.
     std::string _liveAnimator;
     std::string _deathAnimator;
+    /// The health bar's holder, kept unturned above the troll, and the bar's fill.
     ObjectRef _healtCanvas;
     Ref<FilledImage> _healtBar;
+    /// The health left.
     int healt = 0;
+    /// True from the arrival at the castle, while the troll stands and strikes it.
     bool _attacking = false;
 
 private:

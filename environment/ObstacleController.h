@@ -33,6 +33,7 @@ public:
     ObjectRef _obs;
     /// Seconds of scaled time before the first appearance.
     float _delay = 0.0f;
+    /// Water or dirt, as the scene names it.
     ObstacleType obstacleType = ObstacleType::Dirt;
 
 private:

@@ -42,7 +42,9 @@ public:
     /// Text of a card whose kind is at the level's limit.
     static constexpr std::string_view kAtLimit = "MAX for this level";
 
+    /// Keeps the sword card's own text for the cards below the limit, hides banner and marker.
     void OnFirstFrame() override;
+    /// Shows or hides the hint, follows the mask, writes the goal line and the shop's texts.
     void OnFrame() override;
 
     void VisitFields(FieldVisitor& v) override;

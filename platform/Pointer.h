@@ -14,6 +14,12 @@ namespace kd {
 
 class Pointer {
 public:
+    enum class Type { Press, Move, Release };
+    struct Event {
+        Type type;
+        Vec2 position;
+    };
+
     Pointer() { queue_.reserve(64); }
 
     // ---- feeding (window, scripts) --------------------------------------------------------
@@ -21,6 +27,8 @@ public:
     void Press(Vec2 position);
     void Move(Vec2 position);
     void Release(Vec2 position);
+    /// The events fed since the last BeginFrame, in order: what the next frame takes in.
+    const std::vector<Event>& Queued() const { return queue_; }
 
     // ---- reading (game) -------------------------------------------------------------------
 
@@ -45,11 +53,6 @@ public:
     void ForgetPress();
 
 private:
-    enum class Type { Press, Move, Release };
-    struct Event {
-        Type type;
-        Vec2 position;
-    };
     std::vector<Event> queue_;
     Vec2 position_{0.0f};
     Vec2 pressPosition_{0.0f};

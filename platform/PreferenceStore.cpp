@@ -669,6 +669,28 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return Lookup(db_->opened.select.get(), key).has_value();
 }
 
+std::vector<std::pair<std::string, std::int32_t>> PreferenceStore::Entries() const {
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    sqlite3_stmt* raw = nullptr;
+    if (db_->Db() == nullptr ||
+        sqlite3_prepare_v2(db_->Db(), "SELECT key, value FROM prefs ORDER BY key", -1, &raw,
+                           nullptr) != SQLITE_OK) {
+        LogLine("preferences: cannot list the keys: " + Message(db_->Db()));
+        return entries;
+    }
+    const Statement select(raw);
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        entries.emplace_back(key != nullptr ? key : "",
+                             static_cast<std::int32_t>(sqlite3_column_int64(raw, 1)));
+    }
+    if (code != SQLITE_DONE) {
+        LogLine("preferences: cannot list every key: " + Message(db_->Db()));
+    }
+    return entries;
+}
+
 void PreferenceStore::BeginGroup() {
     if (groupDepth_++ == 0) {
         db_->groupFailed = !Exec(db_->Db(), "BEGIN IMMEDIATE", "begin a group of writes");

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kd {
 
@@ -40,6 +42,9 @@ public:
     void SetInt(std::string_view key, std::int32_t value);
     /// True when the key has been written.
     bool HasKey(std::string_view key) const;
+    /// Every key written and its value, in key order, including writes of the open group; what
+    /// cannot be read is logged and left out.
+    std::vector<std::pair<std::string, std::int32_t>> Entries() const;
 
     /// Starts a group: the writes until EndGroup reach the file together, and no other connection
     /// sees them before. Groups nest; only the outermost one commits.

@@ -33,6 +33,7 @@ public:
     void SetOutput(SoundOutput* output) { output_ = output; }
     /// The player's switch; on until switched off.
     void SetOn(bool on) { on_ = on; }
+    /// True unless the player's switch is off.
     bool On() const { return on_; }
 
 private:

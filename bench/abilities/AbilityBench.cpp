@@ -8,15 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "abilities/AbilityManager.h"
-#include "app/GameSetup.h"
 #include "bench/CountingAllocator.h"
+#include "bench/MainScene.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
@@ -30,18 +27,6 @@ constexpr float kGoldenAngle = 2.39996f;
 class AbilityField {
 public:
     AbilityField() {
-        DataErrors errors;
-        setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-        if (setup_ == nullptr) {
-            std::fprintf(stderr, "%s", errors.Text().c_str());
-            std::abort();
-        }
-        setup_->Prepare(world_, store_, 1);
-        world_.LoadScene(0);
-        while (SpawnManager::instance == nullptr || world_.FrameCount() < 3) {
-            world_.Step(kFrame);
-        }
-        SpawnManager::instance->StopAllRoutines();  // no waves: the benchmark brings the enemies
         found_.reserve(512);
         before_.reserve(512);
         for (SceneObject* early : Live("Enemy0")) {
@@ -49,13 +34,13 @@ public:
         }
     }
 
-    World& world() { return world_; }
+    World& world() { return scene_.world; }
     SceneObject& Hero() const { return HeroMovementController::instance->Object(); }
 
     /// The live objects tagged `tag`; the list is reused.
     const std::vector<SceneObject*>& Live(const char* tag) {
         found_.clear();
-        world_.FindWithTag(tag, found_);
+        scene_.world.FindWithTag(tag, found_);
         return found_;
     }
     /// `count` of what `take` hands out, placed on a disc of `radius` about `centre`.
@@ -78,14 +63,12 @@ public:
     /// One frame; the attack circle is kept at its starting size, so that the level is never
     /// lost while the benchmark runs.
     void Step() {
-        world_.Find("Attack Circle")->SetLocalScale({17.0f, 1.0f, 17.0f});
-        world_.Step(kFrame);
+        scene_.world.Find("Attack Circle")->SetLocalScale({17.0f, 1.0f, 17.0f});
+        scene_.world.Step(kFrame);
     }
 
 private:
-    PreferenceStore store_{""};
-    std::unique_ptr<GameSetup> setup_;
-    World world_;
+    bench::MainScene scene_;  // no waves: the benchmark brings the enemies
     std::vector<SceneObject*> found_;
     std::vector<SceneObject*> before_;
     int placed_ = 0;

@@ -5,12 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/GameSetup.h"
 #include "bench/CountingAllocator.h"
+#include "bench/MainScene.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/audio/Mixer.h"
@@ -23,15 +22,7 @@ constexpr int kRate = 48000;
 constexpr std::size_t kBuffer = 512;
 
 const SceneObject& ShippedSounds() {
-    static const std::unique_ptr<GameSetup> setup = [] {
-        DataErrors errors;
-        std::unique_ptr<GameSetup> opened = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-        if (opened == nullptr) {
-            std::fprintf(stderr, "%s", errors.Text().c_str());
-            std::abort();
-        }
-        return opened;
-    }();
+    static const std::unique_ptr<GameSetup> setup = bench::OpenShippedData();
     return *setup->Data().Template("Sounds");
 }
 

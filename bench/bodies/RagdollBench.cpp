@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/GameSetup.h"
 #include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
 #include "bench/FrameLoop.h"
+#include "bench/MainScene.h"
 #include "enemies/CharacterManager.h"
 #include "enemies/EnemyTrollController.h"
 #include "game/GameManager.h"
@@ -37,31 +36,14 @@ constexpr int kFramesPerFall = 150;
 // Every patch of the level has begun its cycle (the last delay is 27 s) and one is shown.
 constexpr double kObstaclesCycling = 40.0;
 
-std::unique_ptr<GameSetup> OpenSetup() {
-    DataErrors errors;
-    std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-    if (setup == nullptr) {
-        std::fprintf(stderr, "%s", errors.Text().c_str());
-        std::abort();
-    }
-    return setup;
-}
-
-struct FallenTrolls {
-    PreferenceStore store{""};
-    std::unique_ptr<GameSetup> setup = OpenSetup();
-    World world;
+struct FallenTrolls : bench::MainScene {
     int trolls;
     int limit;
 
-    FallenTrolls(int count, int ragdollLimit) : trolls(count), limit(ragdollLimit) {
-        store.SetInt("LevelValue", 4);
-        setup->Prepare(world, store, 1);
-        world.LoadScene(0);
-        while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
-            world.Step(kFrame);
-        }
-        SpawnManager::instance->StopAllRoutines();  // no waves: the counts stay as set
+    FallenTrolls(int count, int ragdollLimit)
+        : MainScene([](PreferenceStore& prefs) { prefs.SetInt("LevelValue", 4); }),
+          trolls(count),
+          limit(ragdollLimit) {
         while (world.Time() < kObstaclesCycling) {
             world.Step(kFrame);
         }
@@ -136,7 +118,7 @@ BENCHMARK(BM_FallenTrolls)
 
 // The most ragdoll bodies live at once in a level played by the built-in player.
 void BM_BusiestLevel(benchmark::State& state) {
-    const std::unique_ptr<GameSetup> setup = OpenSetup();
+    const std::unique_ptr<GameSetup> setup = bench::OpenShippedData();
     int most = 0;
     double seconds = 0.0;
     for (auto _ : state) {

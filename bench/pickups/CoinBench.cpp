@@ -5,15 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "bench/CountingAllocator.h"
+#include "bench/MainScene.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
@@ -26,26 +23,13 @@ constexpr double kFrame = 1.0 / 60.0;
 class CoinField {
 public:
     explicit CoinField(int coins) : coins_(static_cast<std::size_t>(coins)) {
-        DataErrors errors;
-        setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-        if (setup_ == nullptr) {
-            std::fprintf(stderr, "%s", errors.Text().c_str());
-            std::abort();
-        }
-        setup_->Prepare(world_, store_, 1);
-        world_.LoadScene(0);
-        while (SpawnManager::instance == nullptr || world_.FrameCount() < 3) {
-            world_.Step(kFrame);
-        }
-        SpawnManager::instance->StopAllRoutines();  // no waves: only coins come and go
         live_.reserve(coins_ * 2);
-        drops_ = 0;
     }
 
     // Keeps `coins` about, and sends the hero to the first one lying on the ground.
     void Step() {
         live_.clear();
-        world_.FindWithTag("Coin", live_);
+        scene_.world.FindWithTag("Coin", live_);
         for (std::size_t i = live_.size(); i < coins_; ++i) {
             const float angle = static_cast<float>(drops_++) * 2.39996f;
             SpawnManager::instance->AddCoin(
@@ -59,13 +43,11 @@ public:
                 break;
             }
         }
-        world_.Step(kFrame);
+        scene_.world.Step(kFrame);
     }
 
 private:
-    PreferenceStore store_{""};
-    std::unique_ptr<GameSetup> setup_;
-    World world_;
+    bench::MainScene scene_;  // no waves: only coins come and go
     std::size_t coins_;
     std::vector<SceneObject*> live_;
     int drops_ = 0;

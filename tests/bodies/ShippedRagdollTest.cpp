@@ -5,32 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "castle/CastleManager.h"
 #include "enemies/CharacterManager.h"
 #include "enemies/EnemyTrollController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
+#include "tests/support/ShippedScene.h"
 
 namespace kd::test {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-void Seconds(World& world, double seconds) {
-    const double end = world.Time() + seconds;
-    while (world.Time() < end) {
-        world.Step(kFrame);
-    }
-}
 
 void ForEachBody(SceneObject& part, const std::function<void(SceneObject&)>& visit) {
     if (part.GetComponent<RigidBody>() != nullptr) {
@@ -42,18 +31,11 @@ void ForEachBody(SceneObject& part, const std::function<void(SceneObject&)>& vis
 }
 
 TEST(ShippedRagdoll, AFallenTrollLiesOnTheGroundWhereItFellAndStandsAgainInItsNextLife) {
-    SetLogToStderr(false);
-    DataErrors errors;
-    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-    ASSERT_NE(setup, nullptr) << errors.Text();
-    PreferenceStore store("");
-    store.SetInt("LevelValue", 2);
-    World world;
-    world.Rng().Seed(5);
-    setup->Prepare(world, store, 1);
-    world.LoadScene(0);
+    ShippedScene shipped(5, [](PreferenceStore& prefs) { prefs.SetInt("LevelValue", 2); });
+    ASSERT_TRUE(shipped.Opened()) << shipped.errors.Text();
+    World& world = shipped.world;
     while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {
-        world.Step(kFrame);
+        world.Step(ShippedScene::kFrame);
     }
     SpawnManager& spawner = *SpawnManager::instance;
     spawner.StopAllRoutines();
@@ -69,15 +51,15 @@ TEST(ShippedRagdoll, AFallenTrollLiesOnTheGroundWhereItFellAndStandsAgainInItsNe
     const std::size_t explosions = CastleManager::instance->_explosionPart->ParticleCount();
 
     troll.GetComponent<EnemyTrollController>()->Death("test");
-    Seconds(world, 0.1);
+    shipped.Seconds(0.1);
     EXPECT_TRUE(character.freeze) << "the fall is handed over a moment into the death clip";
-    Seconds(world, 0.1);
+    shipped.Seconds(0.1);
     ASSERT_FALSE(character.freeze);
     EXPECT_TRUE(ragdoll.IsLive());
     EXPECT_FALSE(character._body->IsLive());
     EXPECT_EQ(RagdollCount::Of(&world)->down, 1);
 
-    Seconds(world, 2.0);
+    shipped.Seconds(2.0);
     ForEachBody(ragdoll, [&](SceneObject& part) {
         SCOPED_TRACE(part.Name());
         EXPECT_GT(part.Position().y, -0.1f) << "not through the ground";
@@ -90,7 +72,7 @@ TEST(ShippedRagdoll, AFallenTrollLiesOnTheGroundWhereItFellAndStandsAgainInItsNe
     EXPECT_EQ(HeroMovementController::instance->_killStreak, streak);
     EXPECT_EQ(CastleManager::instance->_explosionPart->ParticleCount(), explosions);
 
-    Seconds(world, 1.0);  // 3 s after its death the troll is back in its pool
+    shipped.Seconds(1.0);  // 3 s after its death the troll is back in its pool
     EXPECT_FALSE(troll.IsLive());
     EXPECT_EQ(RagdollCount::Of(&world)->down, 0);
     spawner.AddEnemy3();
@@ -98,8 +80,6 @@ TEST(ShippedRagdoll, AFallenTrollLiesOnTheGroundWhereItFellAndStandsAgainInItsNe
     EXPECT_TRUE(character.freeze);
     EXPECT_TRUE(character._body->IsLive());
     EXPECT_FALSE(ragdoll.IsLive());
-    world.UnloadScene();
-    SetLogToStderr(true);
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
 
 // With seed 36 an enemy that walks into the idle hero at 34.5 s drops a combo reward, which
 // flies over him (the patches and figures of the field draw from the same generator, so the
-// seed moves with them): he picks it up, its button pops up, and the script taps it. The combo's dash through
-// the points around the castle cuts down the soldiers near them.
+// seed moves with them): he picks it up, its button pops up, and the script taps it. The combo's
+// dash through the points around the castle cuts down the soldiers near them.
 TEST(EndToEnd, AScriptedTapOnTheComboButtonAfterARewardDashesThroughTheEnemiesNearTheCastle) {
     ScratchDir dir;
     WriteJson(dir.Path("input.json"),

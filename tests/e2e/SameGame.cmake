@@ -1,6 +1,7 @@
 # The same game on both processors: runs the cross-built keepdash (through its emulator) and the
 # build machine's keepdash with the same seed and options, and expects the same output and a
-# byte-identical trace. Arguments: -DKEEPDASH=what starts the program under test,
+# byte-identical trace. With -DREPLAY=ON the program under test also replays the reference run's
+# --record recording to the same trace. Arguments: -DKEEPDASH=what starts the program under test,
 # -DREFERENCE=the build machine's keepdash, -DSEED=N, -DWORK_DIR=folder to write.
 if(NOT EXISTS "${REFERENCE}")
     message(FATAL_ERROR "No reference keepdash at '${REFERENCE}': build the release preset first "
@@ -10,16 +11,17 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 function(run_keepdash side)
-    execute_process(COMMAND ${ARGN} --headless --autoplay --levels 2 --seed ${SEED} --report
-                            --prefs ${WORK_DIR}/${side}.sqlite3 --trace ${WORK_DIR}/${side}.trace
+    execute_process(COMMAND ${ARGN} --headless --prefs ${WORK_DIR}/${side}.sqlite3
+                            --trace ${WORK_DIR}/${side}.trace
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${side} keepdash ended with status ${status}:\n${errors}")
     endif()
     set(${side}_output "${output}" PARENT_SCOPE)
 endfunction()
-run_keepdash(reference ${REFERENCE})
-run_keepdash(tested ${KEEPDASH})
+set(game --autoplay --levels 2 --seed ${SEED} --report)
+run_keepdash(reference ${REFERENCE} ${game} --record ${WORK_DIR}/reference.json)
+run_keepdash(tested ${KEEPDASH} ${game})
 
 file(STRINGS ${WORK_DIR}/reference.trace reference_lines)
 file(STRINGS ${WORK_DIR}/tested.trace tested_lines)
@@ -46,5 +48,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/reference.
 if(differ OR NOT reference_output STREQUAL tested_output)
     message(FATAL_ERROR "Seed ${SEED}: the traces or the outputs differ:\n"
                         "reference:\n${reference_output}\ntested:\n${tested_output}")
+endif()
+if(REPLAY)
+    run_keepdash(replay ${KEEPDASH} --input ${WORK_DIR}/reference.json)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/reference.trace
+                            ${WORK_DIR}/replay.trace RESULT_VARIABLE differ)
+    if(differ)
+        message(FATAL_ERROR "Seed ${SEED}: the reference run's recording replays to another trace")
+    endif()
 endif()
 message(STATUS "Seed ${SEED}: ${reference_count} trace lines alike\n${tested_output}")

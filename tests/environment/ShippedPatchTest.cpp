@@ -4,39 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "app/GameSetup.h"
 #include "environment/ObstacleController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/physics/RigidBody.h"
+#include "tests/support/ShippedScene.h"
 
 namespace kd::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-void Seconds(World& world, double seconds) {
-    const double end = world.Time() + seconds;
-    while (world.Time() < end) {
-        world.Step(kFrame);
-    }
-}
-
 TEST(ShippedPatches, ThePondSplashesAndShovesAHeroStandingInIt) {
-    SetLogToStderr(false);
-    DataErrors errors;
-    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-    ASSERT_NE(setup, nullptr) << errors.Text();
-    PreferenceStore store("");
-    World world;
-    world.Rng().Seed(3);
-    setup->Prepare(world, store, 1);
-    world.LoadScene(0);
-    Seconds(world, 0.5);
+    ShippedScene shipped(3);
+    ASSERT_TRUE(shipped.Opened()) << shipped.errors.Text();
+    World& world = shipped.world;
+    shipped.Seconds(0.5);
     SceneObject* pond = world.Find("Level 1");
     ASSERT_NE(pond, nullptr);
     pond = pond->FindChild("Obstacles")->FindChild("Pond");
@@ -45,10 +26,10 @@ TEST(ShippedPatches, ThePondSplashesAndShovesAHeroStandingInIt) {
         *world.Find("Level 1")->FindChild("Obstacles")->FindChild("Dirt Patch")->FindChild("Patch");
     EXPECT_EQ(pond->GetComponent<ObstacleController>()->obstacleType,
               ObstacleController::ObstacleType::Water);
-    Seconds(world, 4.0);
+    shipped.Seconds(4.0);
     EXPECT_TRUE(dirt.IsLive()) << "the dirt patch's delay is 4 s";
     EXPECT_FALSE(patch.IsLive()) << "the pond's is 12 s";
-    Seconds(world, 8.0);
+    shipped.Seconds(8.0);
     ASSERT_TRUE(patch.IsLive());
 
     HeroMovementController& hero = *HeroMovementController::instance.Get();
@@ -56,14 +37,12 @@ TEST(ShippedPatches, ThePondSplashesAndShovesAHeroStandingInIt) {
     ASSERT_FALSE(splash.ActiveSelf());
     const Vec3 at = patch.Position();
     hero.Object().SetPosition(Vec3{at.x, hero.Object().Position().y, at.z});
-    Seconds(world, 0.1);
+    shipped.Seconds(0.1);
     EXPECT_TRUE(splash.ActiveSelf()) << "splashed";
     const Vec3 shove = hero.Object().GetComponent<RigidBody>()->Velocity();
     EXPECT_NEAR(shove.y, 0.0f, 0.5f);
     EXPECT_GT(glm::length(Vec2(shove.x, shove.z)), 0.1f) << "shoved";
     EXPECT_LE(glm::length(Vec2(shove.x, shove.z)), 8.0f) << "not fired off";
-    world.UnloadScene();
-    SetLogToStderr(true);
 }
 
 }  // namespace

@@ -38,6 +38,16 @@ Label& LabelOn(SceneObject& object) {
     return object.AddComponent<Label>();
 }
 
+// The animated body under a marching enemy's template root: a capsule of `size` in `colour`
+// below the root's centre, playing the animation set `set`.
+SceneObject& AddEnemyBody(SceneObject& root, Vec3 size, Color colour, const char* set) {
+    SceneObject& body = root.CreateChild("Body");
+    body.SetLocalPosition({0.0f, -0.981f, 0.0f});
+    body.AddComponent<MeshRenderer>(Shape::Capsule, size, colour);
+    body.AddComponent<Animator>().animationSet = set;
+    return body;
+}
+
 }  // namespace
 
 ParticleSystem& CountingEffect(SceneObject& object) {
@@ -150,27 +160,15 @@ void GameWorld::MakeSpawnTemplates() {
     SceneObject& soldier = Template("Soldier", "Enemy0");
     auto& box = TriggerVolume<BoxCollider>(soldier);
     box.size = {1.0f, 2.0f, 1.0f};
-    SceneObject& body = soldier.CreateChild("Body");
-    body.SetLocalPosition({0.0f, -0.981f, 0.0f});
-    auto& mesh = body.AddComponent<MeshRenderer>(Shape::Capsule, Vec3{0.6f, 1.8f, 0.6f},
-                                                 liveMat->values.color);
-    auto& animator = body.AddComponent<Animator>();
-    animator.animationSet = "Soldier";
+    SceneObject& body =
+        AddEnemyBody(soldier, Vec3{0.6f, 1.8f, 0.6f}, liveMat->values.color, "Soldier");
     rewardTemplate = &Template("Reward", "Reward");
     rewardTemplate->AddComponent<RigidBody>();
     rewardTemplate->AddComponent<SphereCollider>().radius = 0.3f;
     rewardTemplate->AddComponent<RewardManager>();
     auto& enemy = soldier.AddComponent<EnemyController>();
-    enemy._liveMat = liveMat;
-    enemy._deathMat = deathMat;
-    enemy._bodyMesh = &mesh;
-    enemy.bodyPos = body.LocalPosition();
-    enemy._animator = &animator;
-    enemy._body = &body;
     enemy._bomb = &soldier.CreateChild("Bomb");
-    enemy._blood = &CountingEffect(soldier.CreateChild("Blood"));
-    enemy._rewardPrefab = rewardTemplate;
-    enemy._speed = 2.0f;
+    ArmEnemy(enemy, body);
     spawned.soldier = &soldier;
 
     spawned.archer = &Template("Archer", "Enemy1");
@@ -202,31 +200,31 @@ void GameWorld::MakeSpawnTemplates() {
 void GameWorld::MakeTrollTemplate() {
     SceneObject& troll = Template("Troll", "Enemy2");
     TriggerVolume<SphereCollider>(troll).radius = 0.9f;
-    SceneObject& body = troll.CreateChild("Body");
-    body.SetLocalPosition({0.0f, -0.981f, 0.0f});
-    auto& mesh = body.AddComponent<MeshRenderer>(Shape::Capsule, Vec3{1.0f, 2.4f, 1.0f},
-                                                 liveMat->values.color);
-    auto& animator = body.AddComponent<Animator>();
-    animator.animationSet = "TrollLive";
+    SceneObject& body =
+        AddEnemyBody(troll, Vec3{1.0f, 2.4f, 1.0f}, liveMat->values.color, "TrollLive");
     auto& enemy = troll.AddComponent<EnemyTrollController>();
     enemy.sword = &body.CreateChild("Sword");
     enemy.crown = &body.CreateChild("Crown");
-    enemy._liveMat = liveMat;
-    enemy._deathMat = deathMat;
-    enemy._bodyMesh = &mesh;
     enemy._liveAnimator = "TrollLive";
     enemy._deathAnimator = "TrollDeath";
-    enemy.bodyPos = body.LocalPosition();
     SceneObject& canvas = troll.CreateChild("HealthCanvas");
     canvas.SetLocalPosition({0.0f, 2.4f, 0.0f});
     enemy._healtCanvas = &canvas;
     enemy._healtBar = &canvas.CreateChild("Bar").AddComponent<FilledImage>();
-    enemy._rewardPrefab = rewardTemplate;
-    enemy._animator = &animator;
-    enemy._body = &body;
-    enemy._blood = &CountingEffect(troll.CreateChild("Blood"));
-    enemy._speed = 2.0f;
+    ArmEnemy(enemy, body);
     spawned.troll = &troll;
+}
+
+void GameWorld::ArmEnemy(MarchingEnemy& enemy, SceneObject& body) {
+    enemy._liveMat = liveMat;
+    enemy._deathMat = deathMat;
+    enemy._bodyMesh = body.GetComponent<MeshRenderer>();
+    enemy.bodyPos = body.LocalPosition();
+    enemy._animator = body.GetComponent<Animator>();
+    enemy._body = &body;
+    enemy._blood = &CountingEffect(enemy.Object().CreateChild("Blood"));
+    enemy._rewardPrefab = rewardTemplate;
+    enemy._speed = 2.0f;
 }
 
 SpawnManager& GameWorld::AddSpawner(std::vector<Vec3> points) {

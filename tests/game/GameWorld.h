@@ -128,6 +128,9 @@ public:
 private:
     void MakeSpawnTemplates();
     void MakeTrollTemplate();
+    // The fields a marching enemy's template shares with the others, `body` being its animated
+    // body; its blood effect becomes the root's last child.
+    void ArmEnemy(MarchingEnemy& enemy, SceneObject& body);
 
     std::vector<std::unique_ptr<SceneObject>> pending_;
     std::function<void(GameWorld&)> build_;

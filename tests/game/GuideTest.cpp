@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,32 +14,28 @@
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/ui/Label.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 
 class GuideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keepdash-guide-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(folder_.Made());
         DataErrors errors;
         setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
         ASSERT_NE(setup_, nullptr) << errors.Text();
         Start();
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // A fresh run of level 0 from an empty store, stepped until its progress is loaded.
     void Start() {
         world_ = std::make_unique<World>();
         store_ = std::make_unique<PreferenceStore>(
-            (folder_ / ("prefs" + std::to_string(++runs_) + ".sqlite3")).string());
+            (folder_.Path() / ("prefs" + std::to_string(++runs_) + ".sqlite3")).string());
         world_->SetScreenSize({540.0f, 1170.0f});
         setup_->Prepare(*world_, *store_, 1);
         world_->LoadScene(0);
@@ -72,7 +66,7 @@ protected:
         return caption != nullptr ? caption->GetComponent<Label>()->text : "<no plate>";
     }
 
-    fs::path folder_;
+    test::TempFolder folder_{"keepdash-guide"};
     int runs_ = 0;
     std::unique_ptr<GameSetup> setup_;
     std::unique_ptr<PreferenceStore> store_;

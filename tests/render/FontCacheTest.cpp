@@ -2,7 +2,6 @@
 // entry only costs a bake. No window needed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd {
 namespace {
@@ -19,14 +19,12 @@ namespace fs = std::filesystem;
 class FontCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keepdash-fonts-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/cache";  // missing: the first store makes it
+        ASSERT_TRUE(folder_.Made());
+        dir_ = (folder_.Path() / "cache").string();  // missing: the first store makes it
         if (!fs::exists(fontPath_)) {
             GTEST_SKIP() << "no font at " << fontPath_;
         }
     }
-    void TearDown() override { fs::remove_all(fs::path(dir_).parent_path()); }
 
     std::vector<fs::path> Entries() const {
         std::vector<fs::path> entries;
@@ -61,6 +59,7 @@ protected:
     }
 
     std::string fontPath_ = RendererOptions{}.fontPath;
+    test::TempFolder folder_{"keepdash-fonts"};
     std::string dir_;
 };
 

@@ -4,13 +4,13 @@
 #include "platform/render/Font.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace kd {
 namespace {
@@ -27,19 +27,12 @@ protected:
         }
         std::ifstream in(kFont, std::ios::binary);
         whole_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::string pattern = (fs::temp_directory_path() / "keepdash-font-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) {
-            fs::remove_all(dir_);
-        }
+        ASSERT_TRUE(dir_.Made());
     }
 
     // Loads `bytes` as a font file; the reason when it is refused, "" when it loads.
     std::string Load(const std::string& bytes) const {
-        const fs::path path = dir_ / "font.ttf";
+        const fs::path path = dir_.Path() / "font.ttf";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         Font font;
         std::string error;
@@ -47,7 +40,7 @@ protected:
     }
 
     std::string whole_;
-    fs::path dir_;
+    test::TempFolder dir_{"keepdash-font"};
 };
 
 TEST_F(FontFileTest, AFontCutShortAnywhereIsRefused) {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,11 +12,10 @@
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -34,23 +31,16 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        std::string pattern = (fs::temp_directory_path() / "keepdash-guide-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(folder_.Made());
         DataErrors errors;
         setup_ = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
         ASSERT_NE(setup_, nullptr) << errors.Text();
-        store_ = std::make_unique<PreferenceStore>((folder_ / "prefs.sqlite3").string());
+        store_ = std::make_unique<PreferenceStore>((folder_.Path() / "prefs.sqlite3").string());
         world_.SetScreenSize(kScreen);
         setup_->Prepare(world_, *store_, 1);
         world_.LoadScene(0);
         while (!(GameManager::instance && GameManager::instance->ProgressLoaded())) {
             world_.Step(kFrame);
-        }
-    }
-    void TearDown() override {
-        if (!folder_.empty()) {
-            fs::remove_all(folder_);
         }
     }
 
@@ -77,7 +67,7 @@ protected:
     }
 
     static constexpr Vec2 kScreen{180.0f, 380.0f};
-    fs::path folder_;
+    TempFolder folder_{"keepdash-guide"};
     std::unique_ptr<GameSetup> setup_;
     std::unique_ptr<PreferenceStore> store_;
 };
