@@ -408,12 +408,6 @@ void Animator::FireEvents(const Clip& clip, const Span& span, const AnimationSet
 
 // ---- activation ---------------------------------------------------------------------------
 
-// Bound as soon as its object joins, so that a copy made at a pool's fill and first shown in play
-// binds then, not in play.
-void Animator::OnJoinWorld() {
-    Resolve();
-}
-
 void Animator::OnActivate() {
     if (AnimationSystem* system = GetWorld()->FindSystem<AnimationSystem>()) {
         playback_.system = system;

@@ -89,7 +89,6 @@ public:
         v("speed", speed);
     }
 
-    void OnJoinWorld() override;
     void OnActivate() override;
     void OnDeactivate() override;
 
