@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -301,13 +300,33 @@ TEST(ProgramSignalTest, EverySignalThatEndsARunSavesTheProgress) {
     }
 }
 
-// An X server of the test's own, which it can take away from the game. A busy machine sometimes
-// loses a server before it says its display number, so a few starts are tried.
+// An X server of the test's own, which it can take away from the game.
 class OwnDisplay {
 public:
     OwnDisplay() {
-        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
-            Start();
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            dup2(ready[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x1280x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its number and its newline apart, and dies if the pipe is closed
+        // between the two: read up to the newline.
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(ready[0]);
+        if (!number.empty()) {
+            name_ = ":" + number;
         }
     }
     ~OwnDisplay() { Stop(); }
@@ -324,32 +343,6 @@ public:
     }
 
 private:
-    void Start() {
-        Stop();
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            dup2(ready[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x1280x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        char number[16] = {};
-        ssize_t got = -1;
-        do {
-            got = read(ready[0], number, sizeof number - 1);  // when it is ready
-        } while (got < 0 && errno == EINTR);
-        close(ready[0]);
-        if (got > 0) {
-            name_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-    }
-
     pid_t pid_ = -1;
     std::string name_;
 };
