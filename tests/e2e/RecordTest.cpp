@@ -42,7 +42,7 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
         {"t": 0.32, "press": [270, 400]},
         {"t": 0.38, "release": [300, 800]}]})"));
     const RunResult windowed = RunKeepdashWith(
-        Launch({"--size", "540x1170", "--seconds", "0.6", "--seed", "3", "--prefs",
+        Launch({"--size", "540x1170", "--seconds", "2", "--seed", "3", "--prefs",
                 dir.Path("window.sqlite3"), "--input", dir.Path("finger.json"), "--record",
                 dir.Path("recording.json"), "--trace", dir.Path("window.trace")},
                {}, false));
@@ -51,7 +51,8 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     ASSERT_TRUE(recording.is_object());
     EXPECT_EQ(recording.value("seed", 0), 3);
     // The window's frames come as fast as the display takes them: the run is timed, not counted,
-    // so that every event of the script falls within it on a fast machine too.
+    // and long enough for every event of the script to fall within it on a fast display and under
+    // an emulator, whose frames are cut to a third of a second each.
     ASSERT_GT(recording.value("frames", 0), 0);
     EXPECT_EQ(recording["frameTimes"].size(), recording.value("frames", 0u))
         << "the window's measured frame times";
