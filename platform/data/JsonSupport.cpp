@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <iterator>
 #include <utility>
 
@@ -181,8 +182,11 @@ const Json* Member(const Json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
+// Paths are made for every member the loader reads: each is sized once, not grown.
 std::string ChildPath(std::string_view path, std::string_view key) {
-    std::string child(path);
+    std::string child;
+    child.reserve(path.size() + 1 + key.size());
+    child += path;
     child += '/';
     for (const char c : key) {
         if (c == '~') {
@@ -197,7 +201,14 @@ std::string ChildPath(std::string_view path, std::string_view key) {
 }
 
 std::string ChildPath(std::string_view path, std::size_t index) {
-    return std::string(path) + "/" + std::to_string(index);
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
+    std::string child;
+    child.reserve(path.size() + 1 + static_cast<std::size_t>(end - digits));
+    child += path;
+    child += '/';
+    child.append(digits, end);
+    return child;
 }
 
 std::string Describe(const Json& value) {
