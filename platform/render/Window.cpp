@@ -34,19 +34,15 @@ int OnXConnectionLost(void* /*display*/) {
 }
 }  // namespace
 
-namespace {
-
-struct GlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
-// SDL's video, with the GL ES 3.0 context's attributes; false with the reason in `error`.
-bool StartVideo(std::string& error) {
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    // Touch is read as touch; SDL must not also turn it into mouse events (or the reverse).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
-        return false;
+        return nullptr;
     }
+    ++openWindows;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -55,11 +51,6 @@ bool StartVideo(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    return true;
-}
-
-// The window with its context made current; none, with the reason in `error`, unless both.
-GlWindow CreateGlWindow(const WindowOptions& options, std::string& error) {
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
@@ -67,47 +58,18 @@ GlWindow CreateGlWindow(const WindowOptions& options, std::string& error) {
                          options.width, options.height, flags);
     if (window == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        return {};
+        ReleaseVideo();
+        return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
-        return {};
-    }
-    return {window, context};
-}
-
-}  // namespace
-
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    // Touch is read as touch; SDL must not also turn it into mouse events (or the reverse).
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // On X11, EGL gives a GL ES context sooner than GLX, which first makes a context of its own
-    // to read the extensions (a quarter of a start, with Mesa). GLX remains where EGL fails.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    const bool first = openWindows == 0;
-    if (!StartVideo(error)) {
-        return nullptr;
-    }
-    GlWindow made = CreateGlWindow(options, error);
-    if (made.window == nullptr && first) {
-        // SDL keeps its choice of GL library until its video starts again.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        if (!StartVideo(error)) {
-            return nullptr;
-        }
-        made = CreateGlWindow(options, error);
-    }
-    ++openWindows;
-    if (made.window == nullptr) {
         ReleaseVideo();
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync);
-    std::unique_ptr<Window> opened(new Window(made.window, made.context));
+    std::unique_ptr<Window> opened(new Window(window, context));
     if (options.fitDisplay) {
         opened->FitDisplay(options.width, options.height);
     }

@@ -26,15 +26,15 @@ float Loudest(const std::string& path) {
 }
 
 // The device opens while the game runs (the first frame does not wait for it); the built-in
-// player's first throw, about 90 frames in, is heard all the same.
+// player's first throw, about 50 frames in, is heard all the same.
 TEST(WindowSound, TheBuiltInPlayersThrowsReachTheAudioDevice) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
     ScratchDir dir;
     const RunResult run = RunKeepdashWith(
-        Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.05", "--frames",
-                "150", "--prefs", dir.Path("prefs.sqlite3"), "--trace", dir.Path("run.trace")},
+        Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.1", "--frames", "90",
+                "--prefs", dir.Path("prefs.sqlite3"), "--trace", dir.Path("run.trace")},
                {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.Path("heard.raw")}}, false));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("without sound"), std::string::npos) << run.output;
