@@ -52,7 +52,7 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 }  // namespace
 
-// The members go in reverse: the sound (whose opening is waited for) before the window.
+// Members go in reverse order: the sound, whose opening is waited for, before the window.
 struct Screen {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
