@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/data/FieldReading.h"
@@ -104,21 +105,7 @@ std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, cons
     // up again as a missing template in every scene.
     if (data->ReadFiles(files, found)) {
         data->MakeRunData(found);
-        data->templates_ = data->BuildTemplates(found);
-        for (int i = 0; i < data->SceneCount(); ++i) {
-            const std::size_t before = found.Count();
-            const auto objects = data->BuildObjects(i, *data->templates_, found);
-            const std::string& file = data->files_->scenes[static_cast<std::size_t>(i)].path;
-            if (found.Count() > before) {
-                continue;  // already reported; what is left of it proves nothing
-            }
-            if (objects.empty()) {
-                // A run would show nothing and never end.
-                found.Add(file, "/objects", "a scene needs at least one object");
-            } else if (check) {
-                check(i, file, objects, found);
-            }
-        }
+        data->CheckScenes(found, check);
     }
     errors.Append(found);
     return found.Empty() ? std::move(data) : nullptr;
@@ -225,6 +212,26 @@ void GameData::MakeRunData(DataErrors& errors) {
     }
 }
 
+void GameData::CheckScenes(DataErrors& errors, const SceneCheck& check) {
+    DataErrors again;  // every scene's templates come from the same files: reported once
+    for (int i = 0; i < SceneCount(); ++i) {
+        SceneBuild& build = firstLoads_.emplace_back();
+        build.templates = BuildTemplates(i == 0 ? errors : again);
+        const std::size_t before = errors.Count();
+        build.objects = BuildObjects(i, *build.templates, errors);
+        const std::string& file = files_->scenes[static_cast<std::size_t>(i)].path;
+        if (errors.Count() > before) {
+            continue;  // already reported; what is left of it proves nothing
+        }
+        if (build.objects.empty()) {
+            // A run would show nothing and never end.
+            errors.Add(file, "/objects", "a scene needs at least one object");
+        } else if (check) {
+            check(i, file, build.objects, errors);
+        }
+    }
+}
+
 std::unique_ptr<TemplateLibrary> GameData::BuildTemplates(DataErrors& errors) const {
     auto templates = std::make_unique<TemplateLibrary>(registry_, &runData_);
     for (const Files::File& file : files_->templates) {
@@ -242,6 +249,13 @@ std::vector<std::unique_ptr<SceneObject>> GameData::BuildObjects(int index,
     return reader.ReadScene(scene.value);
 }
 
+const TemplateLibrary* GameData::CurrentTemplates() const {
+    if (templates_ != nullptr || firstLoads_.empty()) {
+        return templates_.get();
+    }
+    return firstLoads_.front().templates.get();
+}
+
 int GameData::SceneCount() const {
     return static_cast<int>(files_->scenes.size());
 }
@@ -256,26 +270,32 @@ void GameData::BuildScene(World& world, int index) {
         LogLine("keepdash: no scene " + std::to_string(index) + " in the data");
         return;
     }
-    DataErrors errors;
-    auto templates = BuildTemplates(errors);
-    auto objects = BuildObjects(index, *templates, errors);
-    if (!errors.Empty()) {
-        LogLine("keepdash: scene " + Quoted(SceneName(index)) + " not loaded:\n" + errors.Text());
-        return;
+    // Null templates: the first load has taken the checked build already.
+    SceneBuild build = std::exchange(firstLoads_[static_cast<std::size_t>(index)], SceneBuild());
+    if (build.templates == nullptr) {
+        DataErrors errors;
+        build.templates = BuildTemplates(errors);
+        build.objects = BuildObjects(index, *build.templates, errors);
+        if (!errors.Empty()) {
+            LogLine("keepdash: scene " + Quoted(SceneName(index)) + " not loaded:\n" +
+                    errors.Text());
+            return;
+        }
     }
     // The old scene is gone already (World::LoadScene unloads first), so its templates may go.
-    templates_ = std::move(templates);
-    world.AddAll(std::move(objects));
+    templates_ = std::move(build.templates);
+    world.AddAll(std::move(build.objects));
 }
 
 const SceneObject* GameData::Template(std::string_view name) const {
-    return templates_ != nullptr ? templates_->Root(name) : nullptr;
+    const TemplateLibrary* templates = CurrentTemplates();
+    return templates != nullptr ? templates->Root(name) : nullptr;
 }
 
 SceneText GameData::Write(const std::vector<const SceneObject*>& roots) const {
     WriteNames names;
-    names.templateName = [this](const SceneObject& root) {
-        return templates_ != nullptr ? templates_->NameOf(root) : std::string_view();
+    names.templateName = [templates = CurrentTemplates()](const SceneObject& root) {
+        return templates != nullptr ? templates->NameOf(root) : std::string_view();
     };
     names.dataName = [this](const void* object) { return runData_.NameOf(object); };
     return WriteScene(roots, names);

@@ -6,9 +6,11 @@
 //   templates/*.json  one template each, named by its file name without .json
 //
 // Loading reads and checks everything at once: every file, every template and every scene is
-// built once and thrown away, so that a bad file is reported before the first frame, never in
-// play. Each later BuildScene makes the scene anew from its data, with fresh templates; the
-// run-wide objects are made once and kept for the whole run. docs/DATA.md describes the format.
+// built, so that a bad file is reported before the first frame, never in play. Each scene is
+// built with templates of its own, and that checked build is what the scene's first BuildScene
+// adds (a scene is built once at start, not twice); every later BuildScene of a scene makes it
+// anew from its data, with fresh templates. The run-wide objects are made once and kept for the
+// whole run. docs/DATA.md describes the format.
 
 #include <functional>
 #include <map>
@@ -37,13 +39,16 @@ class GameData final : public SceneSource {
 public:
     /// A check of a whole scene that only the game knows (what its boot scene must hold), run on
     /// the objects of scene `index` of `file` as Load builds them; it adds its problems to
-    /// `errors`. No step of any object has run.
+    /// `errors`. No step of any object has run. These are the objects that the scene's first
+    /// BuildScene adds: a check reads them and leaves them as it found them.
     using SceneCheck = std::function<void(int index, const std::string& file,
                                           const std::vector<std::unique_ptr<SceneObject>>& objects,
                                           DataErrors& errors)>;
 
-    /// Checks `files` and makes the run-wide objects. Null, with every problem in `errors`,
-    /// when anything is wrong. `registry` must outlive the result.
+    /// Checks `files`, makes the run-wide objects and keeps each scene's checked build for its
+    /// first load (held until then). Null, with every problem in `errors`, when anything is
+    /// wrong; a template's problem is reported once, not once per scene. `registry` must
+    /// outlive the result.
     /// A scene file with no objects is a problem too; `check`, when given, runs on every scene.
     static std::unique_ptr<GameData> Load(const ComponentRegistry& registry, const DataFiles& files,
                                           DataErrors& errors, const SceneCheck& check = {});
@@ -58,35 +63,44 @@ public:
     int SceneCount() const override;
     /// The file name of scene `index` without .json; "" when out of range.
     std::string SceneName(int index) const override;
-    /// Makes scene `index` anew from its data, with fresh templates (the previous ones go), and
-    /// adds it with World::AddAll, so every object exists before the first creation step. Data
-    /// that Load checked never fails here; should it fail, the problems are logged and nothing
-    /// is added.
+    /// Adds scene `index` with World::AddAll, so every object exists before the first creation
+    /// step; its templates replace the previous ones. The scene's first call adds the objects
+    /// and templates that Load built and checked, untouched since; every later call makes them
+    /// anew from the data. Data that Load checked never fails here; should it fail, the problems
+    /// are logged and nothing is added.
     void BuildScene(World& world, int index) override;
 
     /// The run-wide objects: made by Load, kept until this is destroyed, untouched by scenes.
     RunData& Run() { return runData_; }
     const RunData& Run() const { return runData_; }
-    /// The template of the scene built last (or of Load's check), or null.
+    /// The template of the scene built last (before any: of scene 0's first load), or null.
     const SceneObject* Template(std::string_view name) const;
     /// `roots` as scene data, naming this data's templates and run-wide objects.
     SceneText Write(const std::vector<const SceneObject*>& roots) const;
 
 private:
     struct Files;
+    // A scene's objects with the templates they were built from (and may name).
+    struct SceneBuild {
+        std::unique_ptr<TemplateLibrary> templates;
+        std::vector<std::unique_ptr<SceneObject>> objects;
+    };
     explicit GameData(const ComponentRegistry& registry);
     bool ReadFiles(const DataFiles& files, DataErrors& errors);
     void ReadScenes(const DataFiles& files, DataErrors& errors);
     void ReadTemplates(const DataFiles& files, DataErrors& errors);
     void MakeRunData(DataErrors& errors);
+    void CheckScenes(DataErrors& errors, const SceneCheck& check);
     std::unique_ptr<TemplateLibrary> BuildTemplates(DataErrors& errors) const;
     std::vector<std::unique_ptr<SceneObject>> BuildObjects(int index, TemplateLibrary& templates,
                                                            DataErrors& errors) const;
+    const TemplateLibrary* CurrentTemplates() const;
 
     const ComponentRegistry& registry_;
     std::unique_ptr<Files> files_;
     RunData runData_;
-    std::unique_ptr<TemplateLibrary> templates_;
+    std::vector<SceneBuild> firstLoads_;  // by scene; emptied by the scene's first BuildScene
+    std::unique_ptr<TemplateLibrary> templates_;  // of the scene built last
 };
 
 }  // namespace kd

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 namespace kd {
 namespace {
@@ -36,12 +35,19 @@ public:
     bool end_array() override { return dom_.end_array() && Close(); }
 
     bool key(string_t& key) override {
-        Level& level = levels_.back();
-        if (!level.keys.insert(key).second) {
-            errors_.Add(file_, ChildPath(level.path, key), "duplicate key " + Quoted(key));
+        Level& level = levels_[depth_ - 1];
+        const auto seen = level.keys.begin() + static_cast<std::ptrdiff_t>(level.count);
+        if (std::find(level.keys.begin(), seen, key) != seen) {
+            errors_.Add(file_, ChildPath(Path(depth_ - 1), key), "duplicate key " + Quoted(key));
             ok_ = false;
         }
-        level.key = key;
+        if (level.count < level.keys.size()) {
+            level.keys[level.count] =
+                key;  // into a string of an earlier object, without allocating
+        } else {
+            level.keys.push_back(key);
+        }
+        ++level.count;
         return dom_.key(key);
     }
 
@@ -56,45 +62,50 @@ public:
     bool Ok() const { return ok_; }
 
 private:
+    // An object or list being read. Levels are kept when they close, so that the next object at
+    // that depth reuses their storage; a path is made only for a problem.
     struct Level {
         bool object = false;
-        std::size_t next = 0;  // index of the next element of an array
-        std::string key;       // key of the member being read in an object
-        std::set<std::string> keys;
-        std::string path;
+        std::size_t count = 0;          // members or elements so far
+        std::vector<std::string> keys;  // of an object, in order; the first `count` are its own
     };
 
-    std::string PathOfNext() const {
-        if (levels_.empty()) {
-            return "";
+    // The JSON pointer of the value being read at `depth` (0: the whole text).
+    std::string Path(std::size_t depth) const {
+        std::string path;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Level& level = levels_[i];
+            path = level.object ? ChildPath(path, level.keys[level.count - 1])
+                                : ChildPath(path, level.count);
         }
-        const Level& level = levels_.back();
-        return level.object ? ChildPath(level.path, level.key) : ChildPath(level.path, level.next);
+        return path;
     }
 
     bool Value() {
-        if (!levels_.empty() && !levels_.back().object) {
-            ++levels_.back().next;
+        if (depth_ > 0 && !levels_[depth_ - 1].object) {
+            ++levels_[depth_ - 1].count;
         }
         return true;
     }
 
     bool Open(bool object) {
-        if (levels_.size() >= kMaxJsonDepth) {
-            errors_.Add(file_, PathOfNext(),
+        if (depth_ >= kMaxJsonDepth) {
+            errors_.Add(file_, Path(depth_),
                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
             ok_ = false;
             return false;
         }
-        Level level;
+        if (depth_ == levels_.size()) {
+            levels_.emplace_back();
+        }
+        Level& level = levels_[depth_++];
         level.object = object;
-        level.path = PathOfNext();
-        levels_.push_back(std::move(level));
+        level.count = 0;
         return true;
     }
 
     bool Close() {
-        levels_.pop_back();
+        --depth_;
         return Value();
     }
 
@@ -103,6 +114,7 @@ private:
     DataErrors& errors_;
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::vector<Level> levels_;
+    std::size_t depth_ = 0;  // levels open
     bool ok_ = true;
 };
 

@@ -1,5 +1,5 @@
-// Loading scenes from data by index and by name; a reload makes every object anew from its
-// data and keeps the run-wide objects.
+// Loading scenes from data by index and by name; a scene's first load adds what the data's check
+// built, a reload makes every object anew from its data and keeps the run-wide objects.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,14 @@ DataFiles TwoScenes() {
     DataFiles files;
     files["game.json"] = R"({"scenes": ["scenes/Boot.json", "scenes/Main Scene.json"],
         "runData": [{"name": "Progress", "type": "Progress", "fields": {"money": 5}}]})";
-    files["scenes/Boot.json"] = R"({"objects": [{"name": "Loader"}]})";
+    files["scenes/Boot.json"] = R"({"objects": [{"name": "Loader", "components": [
+          {"type": "Kinds", "fields": {"prefab": {"template": "Coin"}}}]}]})";
     files["scenes/Main Scene.json"] = R"({"objects": [
         {"name": "Hero", "components": [
           {"type": "LifeProbe", "fields": {"value": 3}},
-          {"type": "Kinds", "fields": {"count": 5, "SaveGame": "Progress"}}]}]})";
+          {"type": "Kinds", "fields": {"count": 5, "SaveGame": "Progress",
+                                       "prefab": {"template": "Coin"}}}]}]})";
+    files["templates/Coin.json"] = R"({"tag": "Coin"})";
     return files;
 }
 
@@ -25,12 +28,19 @@ protected:
     void SetUp() override {
         RegisterTestTypes(registry_);
         DataErrors errors;
-        data_ = GameData::Load(registry_, TwoScenes(), errors);
+        const auto remember = [this](int, const std::string&, const auto& objects, DataErrors&) {
+            checked_.push_back(objects.front()->Handle());
+        };
+        data_ = GameData::Load(registry_, TwoScenes(), errors, remember);
         ASSERT_NE(data_, nullptr) << errors.Text();
         world_.SetSceneSource(data_.get());
     }
 
+    // The template that the loaded scene's first object names.
+    SceneObject& Coin() { return *world_.RootAt(0).GetComponent<Kinds>()->prefab.Get(); }
+
     ComponentRegistry registry_;
+    std::vector<ObjectRef> checked_;  // the first object of each scene as Load's check saw it
     std::unique_ptr<GameData> data_;
     World world_;
 };
@@ -74,6 +84,25 @@ TEST_F(SceneLoadTest, AReloadMakesEveryObjectAnewAndKeepsTheRunWideRecord) {
     EXPECT_EQ(kinds.count, 5);
     EXPECT_EQ(kinds.SaveGame.target, data_->Run().Find<Progress>("Progress"));
     EXPECT_EQ(kinds.SaveGame->money, 42);
+}
+
+// A running scene may change its templates: the next scene's first load and a scene's reload each
+// get templates as the data gives them.
+TEST_F(SceneLoadTest, AFirstLoadAddsTheCheckedObjectsAndEveryLoadHasTemplatesOfItsOwn) {
+    world_.LoadScene(0);
+    EXPECT_EQ(world_.RootAt(0).Handle(), checked_[0]);
+    EXPECT_EQ(&Coin(), data_->Template("Coin"));
+    Coin().SetTag("Changed");
+
+    world_.LoadScene(1);
+    EXPECT_EQ(world_.RootAt(0).Handle(), checked_[1]);
+    EXPECT_EQ(Coin().Tag(), "Coin");
+    Coin().SetTag("Changed");
+
+    world_.LoadScene(1);
+    EXPECT_FALSE(checked_[1]);
+    EXPECT_EQ(Coin().Tag(), "Coin");
+    EXPECT_EQ(&Coin(), data_->Template("Coin"));
 }
 
 }  // namespace
