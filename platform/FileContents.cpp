@@ -30,9 +30,12 @@ bool ReadFileContents(const std::string& path, std::string& bytes, std::string& 
         error = "cannot be read: " + std::string(std::strerror(errno));
         return false;
     }
-    char buffer[65536];
+    // Straight into the string, sized by the file: one copy, and one read for most files (the
+    // byte to spare shows the end without a second call when the size was right).
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t have = 0;
     ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    while ((got = ::read(fd, bytes.data() + have, bytes.size() - have)) != 0) {
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -42,8 +45,12 @@ bool ReadFileContents(const std::string& path, std::string& bytes, std::string& 
             bytes.clear();
             return false;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        have += static_cast<std::size_t>(got);
+        if (have == bytes.size()) {
+            bytes.resize(bytes.size() * 2);  // the file grew since it was measured
+        }
     }
+    bytes.resize(have);
     ::close(fd);
     return true;
 }

@@ -1,10 +1,9 @@
 #include "platform/data/GameData.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "platform/FileContents.h"
 #include "platform/Log.h"
 #include "platform/data/FieldReading.h"
 #include "platform/data/FileReader.h"
@@ -77,14 +76,13 @@ DataFiles ReadDataFolder(const std::string& folder, DataErrors& errors) {
             continue;
         }
         const std::string relative = it->path().lexically_relative(folder).generic_string();
-        std::ifstream in(it->path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            errors.Add(relative, "", "cannot be read");
+        std::string text;
+        std::string why;
+        if (!ReadFileContents(it->path().string(), text, why)) {
+            errors.Add(relative, "", why);
             continue;
         }
-        files.emplace(relative, text.str());
+        files.emplace(relative, std::move(text));
     }
     if (error) {
         errors.Add(folder, "", "cannot be read: " + error.message());

@@ -4,51 +4,44 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <iterator>
+#include <utility>
 
 namespace kd {
 namespace {
 
-// Builds the DOM in the one walk of the text (a start reads every data file; two walks cost a
-// fifth of a headless start), checking on the way what the DOM parser does not report: a key
-// given twice in one object (the DOM would keep one silently) and nesting too deep to walk.
+// Builds the tree in the one walk of the text (a start reads every data file; two walks cost a
+// fifth of a headless start), checking on the way what nlohmann's DOM parser does not report: a
+// key given twice in one object (the DOM would keep one silently) and nesting too deep to walk.
+// An object or list gathers its members in a scratch list of its depth and is made at its exact
+// size when it closes: objects grown member by member copied all their keys at every growth.
 class SyntaxCheck final : public nlohmann::json_sax<Json> {
 public:
     SyntaxCheck(const std::string& file, std::string_view text, DataErrors& errors, Json& out)
-        : file_(file), text_(text), errors_(errors), dom_(out, false) {}
+        : file_(file), text_(text), errors_(errors), out_(out) {}
 
-    bool null() override { return dom_.null() && Value(); }
-    bool boolean(bool value) override { return dom_.boolean(value) && Value(); }
-    bool number_integer(number_integer_t value) override {
-        return dom_.number_integer(value) && Value();
-    }
-    bool number_unsigned(number_unsigned_t value) override {
-        return dom_.number_unsigned(value) && Value();
-    }
-    bool number_float(number_float_t value, const string_t& text) override {
-        return dom_.number_float(value, text) && Value();
-    }
-    bool string(string_t& value) override { return dom_.string(value) && Value(); }
-    bool binary(binary_t& value) override { return dom_.binary(value) && Value(); }
-    bool start_object(std::size_t size) override { return Open(true) && dom_.start_object(size); }
-    bool end_object() override { return dom_.end_object() && Close(); }
-    bool start_array(std::size_t size) override { return Open(false) && dom_.start_array(size); }
-    bool end_array() override { return dom_.end_array() && Close(); }
+    bool null() override { return Put(nullptr); }
+    bool boolean(bool value) override { return Put(value); }
+    bool number_integer(number_integer_t value) override { return Put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Put(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Put(value); }
+    bool string(string_t& value) override { return Put(value); }
+    bool binary(binary_t& value) override { return Put(std::move(value)); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool end_object() override { return Put(Close()); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_array() override { return Put(Close()); }
 
     bool key(string_t& key) override {
         Level& level = levels_[depth_ - 1];
-        const auto seen = level.keys.begin() + static_cast<std::ptrdiff_t>(level.count);
-        if (std::find(level.keys.begin(), seen, key) != seen) {
+        const auto same = [&key](const Member& member) { return member.first == key; };
+        if (std::any_of(level.members.begin(), level.members.end(), same)) {
             errors_.Add(file_, ChildPath(Path(depth_ - 1), key), "duplicate key " + Quoted(key));
             ok_ = false;
         }
-        if (level.count < level.keys.size()) {
-            level.keys[level.count] =
-                key;  // into a string of an earlier object, without allocating
-        } else {
-            level.keys.push_back(key);
-        }
-        ++level.count;
-        return dom_.key(key);
+        level.members.emplace_back(key, nullptr);
+        return true;
     }
 
     bool parse_error(std::size_t position, const std::string&,
@@ -62,12 +55,14 @@ public:
     bool Ok() const { return ok_; }
 
 private:
-    // An object or list being read. Levels are kept when they close, so that the next object at
-    // that depth reuses their storage; a path is made only for a problem.
+    using Member = std::pair<std::string, Json>;
+
+    // An object or list being read. Levels are kept when they close, so that the next object or
+    // list at that depth reuses their scratch lists; a path is made only for a problem.
     struct Level {
         bool object = false;
-        std::size_t count = 0;          // members or elements so far
-        std::vector<std::string> keys;  // of an object, in order; the first `count` are its own
+        std::vector<Member> members;  // of an object; the last is the one being read
+        std::vector<Json> elements;   // of a list
     };
 
     // The JSON pointer of the value being read at `depth` (0: the whole text).
@@ -75,15 +70,20 @@ private:
         std::string path;
         for (std::size_t i = 0; i < depth; ++i) {
             const Level& level = levels_[i];
-            path = level.object ? ChildPath(path, level.keys[level.count - 1])
-                                : ChildPath(path, level.count);
+            path = level.object ? ChildPath(path, level.members.back().first)
+                                : ChildPath(path, level.elements.size());
         }
         return path;
     }
 
-    bool Value() {
-        if (depth_ > 0 && !levels_[depth_ - 1].object) {
-            ++levels_[depth_ - 1].count;
+    // Gives a complete value to the object or list being read, or makes it the whole text.
+    bool Put(Json value) {
+        if (depth_ == 0) {
+            out_ = std::move(value);
+        } else if (Level& level = levels_[depth_ - 1]; level.object) {
+            level.members.back().second = std::move(value);
+        } else {
+            level.elements.push_back(std::move(value));
         }
         return true;
     }
@@ -98,21 +98,36 @@ private:
         if (depth_ == levels_.size()) {
             levels_.emplace_back();
         }
-        Level& level = levels_[depth_++];
-        level.object = object;
-        level.count = 0;
+        levels_[depth_++].object = object;
         return true;
     }
 
-    bool Close() {
-        --depth_;
-        return Value();
+    // The innermost object or list, made from its scratch list, which is left empty.
+    Json Close() {
+        Level& level = levels_[--depth_];
+        if (!level.object) {
+            Json list(Json::value_t::array);
+            list.get_ref<Json::array_t&>().assign(std::make_move_iterator(level.elements.begin()),
+                                                  std::make_move_iterator(level.elements.end()));
+            level.elements.clear();
+            return list;
+        }
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        members.reserve(level.members.size());
+        for (Member& member : level.members) {
+            // Not the ordered object's own insert, which looks for the key: duplicates are
+            // reported above, and the text is refused then.
+            members.emplace_back(std::move(member.first), std::move(member.second));
+        }
+        level.members.clear();
+        return object;
     }
 
     const std::string& file_;
     std::string_view text_;
     DataErrors& errors_;
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    Json& out_;
     std::vector<Level> levels_;
     std::size_t depth_ = 0;  // levels open
     bool ok_ = true;
@@ -167,8 +182,11 @@ const Json* Member(const Json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
+// Paths are made for every member the loader reads: each is sized once, not grown.
 std::string ChildPath(std::string_view path, std::string_view key) {
-    std::string child(path);
+    std::string child;
+    child.reserve(path.size() + 1 + key.size());
+    child += path;
     child += '/';
     for (const char c : key) {
         if (c == '~') {
@@ -183,7 +201,14 @@ std::string ChildPath(std::string_view path, std::string_view key) {
 }
 
 std::string ChildPath(std::string_view path, std::size_t index) {
-    return std::string(path) + "/" + std::to_string(index);
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
+    std::string child;
+    child.reserve(path.size() + 1 + static_cast<std::size_t>(end - digits));
+    child += path;
+    child += '/';
+    child.append(digits, end);
+    return child;
 }
 
 std::string Describe(const Json& value) {
