@@ -40,6 +40,9 @@ void RunDriver::Frame(World& world, double frameTime) {
 }
 
 void RunDriver::WindowAction(World& world, kd::WindowAction action) {
+    if ((script_ || player_) && action != kd::WindowAction::TogglePause) {
+        return;
+    }
     ApplyWindowAction(world, action);
     if (recorder_) {
         recorder_->Note(world, action);

@@ -29,7 +29,9 @@ public:
     /// Runs one frame, after the window's events: this frame's pointer events, the step by the
     /// script's recorded frame time or else by `frameTime`, the recording, the levels' log.
     void Frame(World& world, double frameTime);
-    /// Does the window's `action` to `world` between frames, and records it.
+    /// Does the window's `action` to `world` between frames, and records it. A run that a
+    /// script or the built-in player drives leaves out the looked-away and background reports:
+    /// they are the desktop's, not the run's (another window of the display would pause it).
     void WindowAction(World& world, kd::WindowAction action);
     /// Gives `world` the window's new screen size `size` between frames, and records it.
     void Resize(World& world, Vec2 size);

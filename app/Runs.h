@@ -12,6 +12,7 @@
 namespace kd {
 
 class RunDriver;
+class SceneObject;
 class World;
 
 /// A windowed run's window and renderer, opened before the world exists so that the data can be
@@ -26,6 +27,11 @@ using ScreenPtr = std::unique_ptr<Screen, ScreenDeleter>;
 /// (or baked) on another thread meanwhile; null with the reason in `error` when there is no
 /// display (or only SDL's offscreen one, not asked for), no context or no font.
 ScreenPtr OpenScreen(const Options& options, std::string& error);
+/// Starts opening the audio device on another thread, with a copy of the effects of `sounds`
+/// (null: the data has none), so that the first frame does not wait for it. The run is heard
+/// from the first frame after the device is ready; without one it plays on in silence, with a
+/// log line. Called once, before RunWindowed.
+void OpenSoundMeanwhile(Screen& screen, const SceneObject* sounds);
 /// SDL window, GL ES 3.0 renderer, real frame time; no limit but closing the window unless
 /// --frames or --seconds says so.
 int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen);

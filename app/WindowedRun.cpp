@@ -8,7 +8,10 @@
 #include "app/Runs.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -49,10 +52,40 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 }  // namespace
 
+// Members go in reverse order: the sound, whose opening is waited for, before the window.
 struct Screen {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    std::future<std::unique_ptr<AudioOutput>> soundOpening;
+    std::unique_ptr<AudioOutput> sound;
 };
+
+namespace {
+
+std::unique_ptr<AudioOutput> OpenSound(std::unique_ptr<SceneObject> sounds) {
+    if (sounds == nullptr) {
+        LogLine("keepdash: the data has no \"Sounds\" template; playing without sound");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<AudioOutput> output = AudioOutput::Open(*sounds, error);
+    if (output == nullptr) {
+        LogLine("keepdash: " + error + "; playing without sound");
+    }
+    return output;
+}
+
+void HearSoundOnceOpen(World& world, Screen& screen) {
+    using namespace std::chrono_literals;
+    if (!screen.soundOpening.valid() ||
+        screen.soundOpening.wait_for(0s) != std::future_status::ready) {
+        return;
+    }
+    screen.sound = screen.soundOpening.get();
+    SoundSystem::Install(world).SetOutput(screen.sound.get());
+}
+
+}  // namespace
 
 void ScreenDeleter::operator()(Screen* screen) const {
     delete screen;
@@ -95,6 +128,12 @@ ScreenPtr OpenScreen(const Options& options, std::string& error) {
     return screen;
 }
 
+void OpenSoundMeanwhile(Screen& screen, const SceneObject* sounds) {
+    // The copy: a scene load replaces the templates while the device opens.
+    std::unique_ptr<SceneObject> copy = sounds != nullptr ? sounds->CloneTree() : nullptr;
+    screen.soundOpening = std::async(std::launch::async, &OpenSound, std::move(copy));
+}
+
 int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen) {
     Window* window = screen.window.get();
     Renderer* renderer = screen.renderer.get();
@@ -109,12 +148,14 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
     world.LoadScene(0);
     Clock::time_point last = Clock::now();
     double frameSeconds = 1.0 / 60.0;  // the first frame has no measured length
+    bool firstFrameShown = false;
     while (!driver.ShouldStop(world, false)) {
         const WindowEvents events = window->Poll(world.Input());
         if (events.quit || QuitRequested()) {
             break;
         }
         HandleEvents(events, world, *window, *renderer, driver);
+        HearSoundOnceOpen(world, screen);
         if (window->Minimised()) {
             // Nothing drawn would be seen, and the display's rate no longer paces the loop.
             window->WaitForEvent(100);
@@ -125,6 +166,11 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
         driver.Frame(world, options.frameTimeGiven ? options.frameTime : frameSeconds);
         renderer->Draw(world, world.ScreenSize());
         window->Present();
+        if (!firstFrameShown) {
+            // How long a start takes to show anything: the start benchmark waits for this line.
+            LogDetail("keepdash: first frame presented");
+            firstFrameShown = true;
+        }
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -136,6 +182,7 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
         renderer->Draw(world, world.ScreenSize());
     }
     world.Quit();
+    SoundSystem::Install(world).SetOutput(nullptr);
     return 0;
 }
 

@@ -20,10 +20,8 @@
 #include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/data/JsonSupport.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
@@ -69,23 +67,6 @@ void WarnOfUnreadKey(const std::string& key) {
     const std::string hint = kd::Suggestion(key, {keys.begin(), keys.end()});
     std::fprintf(stderr, "keepdash: warning: --set %s: the game reads no such key%s\n", key.c_str(),
                  hint.c_str());
-}
-
-// The window's sound. Without an audio device the game plays on in silence, with a log line.
-std::unique_ptr<kd::AudioOutput> OpenSound(const kd::GameSetup& setup, kd::World& world) {
-    const kd::SceneObject* sounds = setup.Data().Template("Sounds");
-    if (sounds == nullptr) {
-        kd::LogLine("keepdash: the data has no \"Sounds\" template; playing without sound");
-        return nullptr;
-    }
-    std::string error;
-    std::unique_ptr<kd::AudioOutput> output = kd::AudioOutput::Open(*sounds, error);
-    if (output == nullptr) {
-        kd::LogLine("keepdash: " + error + "; playing without sound");
-        return nullptr;
-    }
-    kd::SoundSystem::Install(world).SetOutput(output.get());
-    return output;
 }
 
 }  // namespace
@@ -172,15 +153,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Headless runs are silent: their sounds are only the trace's `sound` lines.
-    const std::unique_ptr<kd::AudioOutput> sound =
-        options.headless ? nullptr : OpenSound(*setup, world);
+    if (!options.headless) {
+        kd::OpenSoundMeanwhile(*screen, setup->Data().Template("Sounds"));
+    }
     int status = options.headless ? kd::RunHeadless(world, options, *driver)
                                   : kd::RunWindowed(world, options, *driver, *screen);
     if (!driver->Finish(error)) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         status = status == 0 ? 1 : status;
     }
-    kd::SoundSystem::Install(world).SetOutput(nullptr);
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }

@@ -29,12 +29,10 @@ bool WriteLine(std::FILE* out, std::string_view line) {
     return std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 
-}  // namespace
-
-void LogLine(std::string_view line) {
+void Write(std::string_view line, bool toStderr) {
     LogState& state = State();
     const std::lock_guard<std::mutex> one(state.lines);
-    if (state.toStderr) {
+    if (toStderr && state.toStderr) {
         WriteLine(stderr, line);
     }
     if (state.file != nullptr && !WriteLine(state.file, line) && state.fileError.empty()) {
@@ -43,6 +41,16 @@ void LogLine(std::string_view line) {
     if (state.sink) {
         state.sink(line);
     }
+}
+
+}  // namespace
+
+void LogLine(std::string_view line) {
+    Write(line, true);
+}
+
+void LogDetail(std::string_view line) {
+    Write(line, false);
 }
 
 bool OpenLogFile(const std::string& path) {

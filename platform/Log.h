@@ -9,6 +9,9 @@ namespace kd {
 
 /// Writes one line (a newline is added).
 void LogLine(std::string_view line);
+/// Writes one line to the log file and the sink only: for what a developer reads afterwards
+/// (such as the moment of the first frame), not for the player's terminal.
+void LogDetail(std::string_view line);
 /// Also appends every later line to `path`; false (and a line on stderr) when it cannot be opened.
 bool OpenLogFile(const std::string& path);
 /// Closes the log file, if any; why its lines could not all be written, or "" when they were.

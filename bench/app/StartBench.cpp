@@ -1,7 +1,9 @@
-// How long the program takes to start: `keepdash --frames 1`, from the moment it is started to
-// its exit after the first frame has been presented (so the figure holds start to first frame
-// and the exit), windowed under the display of $DISPLAY and headless. Medians of several runs
-// after one left out (the first windowed run of a machine also fills the font atlas cache).
+// How long the program takes to start: `keepdash --frames 1`, from the moment it is started.
+// Windowed (under the display of $DISPLAY), the time is to its first frame on the screen, when
+// the program's log says the frame was presented; the run's whole length, its exit included, is
+// the counter `exit_ms`. Headless, where nothing is presented, the time is to its exit. Medians
+// of several runs after one left out (the first windowed run of a machine also fills the font
+// atlas cache).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,28 +23,77 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// Runs the program once with `args`; false when it could not be run or failed.
-bool RunOnce(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = KEEPDASH_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
+constexpr std::string_view kFirstFrameLine = "first frame presented";
+constexpr int kLogFd = 3;  // the child's log goes here: the write end of a pipe
+
+struct StartTimes {
+    double firstFrameSeconds = 0.0;  // to the log's first-frame line, or to the exit without one
+    double exitSeconds = 0.0;
+};
+
+std::vector<char*> Argv(std::string& program, std::vector<std::string>& args) {
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Reads the log until the first-frame line or its end; true when the line came.
+bool ReadUntilFirstFrame(int log) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(log, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.find(kFirstFrameLine) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs the program once with `args` and its log on a pipe; nothing when it could not be run or
+// failed.
+std::optional<StartTimes> RunOnce(std::vector<std::string> args) {
+    int log[2];
+    if (pipe(log) != 0) {
+        return std::nullopt;
+    }
+    args.insert(args.end(), {"--log", "/dev/fd/" + std::to_string(kLogFd)});
+    std::string program = KEEPDASH_PROGRAM;
+    const std::vector<char*> argv = Argv(program, args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, log[0]);  // first: it may be number 3
+    posix_spawn_file_actions_adddup2(&actions, log[1], kLogFd);
+    if (log[1] != kLogFd) {
+        posix_spawn_file_actions_addclose(&actions, log[1]);
+    }
+    const Clock::time_point start = Clock::now();
     pid_t child = 0;
     const int spawned =
         posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(log[1]);
+    const bool presented = spawned == 0 && ReadUntilFirstFrame(log[0]);
+    const Clock::time_point firstFrame = Clock::now();
     int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    const bool exited = spawned == 0 && waitpid(child, &status, 0) == child;
+    const Clock::time_point end = Clock::now();
+    close(log[0]);
+    if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    const auto seconds = [start](Clock::time_point at) {
+        return std::chrono::duration<double>(at - start).count();
+    };
+    return StartTimes{seconds(presented ? firstFrame : end), seconds(end)};
 }
 
 void MeasureStart(benchmark::State& state, std::vector<std::string> args) {
@@ -54,12 +106,18 @@ void MeasureStart(benchmark::State& state, std::vector<std::string> args) {
         return;
     }
     warm = true;
+    double exitSeconds = 0.0;
     for (auto _ : state) {
-        if (!RunOnce(args)) {
+        const std::optional<StartTimes> times = RunOnce(args);
+        if (!times) {
             state.SkipWithError("keepdash --frames 1 failed");
             break;
         }
+        state.SetIterationTime(times->firstFrameSeconds);
+        exitSeconds += times->exitSeconds;
     }
+    state.counters["exit_ms"] =
+        benchmark::Counter(exitSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void BM_WindowedStart(benchmark::State& state) {
@@ -74,7 +132,7 @@ BENCHMARK(BM_WindowedStart)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 void BM_HeadlessStart(benchmark::State& state) {
     MeasureStart(state, {"--headless"});
@@ -84,6 +142,6 @@ BENCHMARK(BM_HeadlessStart)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace

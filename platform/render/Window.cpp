@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <utility>
 
@@ -38,6 +39,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // Touch is read as touch; SDL must not also turn it into mouse events (or the reverse).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game reads keys, never text: X's input method needs no compose table, whose parse was
+    // three quarters of SDL's video start. A player's own setting stays.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;

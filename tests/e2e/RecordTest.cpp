@@ -26,8 +26,7 @@ std::size_t Count(const Json& events, const std::string& kind) {
 }
 
 // A game played in the window, with the window's own frame times and a pause, replays headless
-// from its recording alone: seed, size, every frame's time, the pointer's and the window's events
-// (a focus lost to another window of the same display is one too).
+// from its recording alone: seed, size, every frame's time, the pointer's and the window's events.
 TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";

@@ -1,0 +1,47 @@
+// The window's sound as a player hears it: the real program on SDL's disk audio driver, whose
+// "device" is a file of the samples it was given.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/KeepdashRun.h"
+
+namespace kd::test {
+namespace {
+
+// The loudest sample of a file of 32-bit float samples.
+float Loudest(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    float loudest = 0.0f;
+    float sample = 0.0f;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+        loudest = std::max(loudest, std::abs(sample));
+    }
+    return loudest;
+}
+
+// The device opens while the game runs (the first frame does not wait for it); the built-in
+// player's first throw, about 50 frames in, is heard all the same.
+TEST(WindowSound, TheBuiltInPlayersThrowsReachTheAudioDevice) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    ScratchDir dir;
+    const RunResult run = RunKeepdashWith(
+        Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.1", "--frames", "90",
+                "--prefs", dir.Path("prefs.sqlite3"), "--trace", dir.Path("run.trace")},
+               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.Path("heard.raw")}}, false));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("without sound"), std::string::npos) << run.output;
+    ASSERT_FALSE(Events(ReadTrace(dir.Path("run.trace")), "sound").empty())
+        << "the player threw within the run";
+    EXPECT_GT(Loudest(dir.Path("heard.raw")), 0.05f);
+}
+
+}  // namespace
+}  // namespace kd::test
