@@ -48,7 +48,7 @@ private:
         if (fields_ == nullptr) {
             return;
         }
-        const auto member = fields_->find(std::string(name));
+        const auto member = fields_->find(name);
         if (member != fields_->end()) {
             ValueReader reader(scope_, *member, ChildPath(path_, name));
             reader.Visit(name, value);

@@ -145,11 +145,11 @@ void FileReader::Finish(const std::vector<SceneObject*>& roots) {
     scope_.rootsByName = &byName;
     for (const Pending& pending : pending_) {
         Component& component = *pending.component;
-        ReadFields(scope_, pending.fields, ChildPath(pending.path, "fields"), component.TypeName(),
+        ReadFields(scope_, pending.fields, pending.path, component.TypeName(),
                    [&component](FieldVisitor& visitor) { component.VisitFields(visitor); });
     }
     for (const Pending& pending : pending_) {
-        BoundsReporter reporter(scope_, ChildPath(pending.path, "fields"));
+        BoundsReporter reporter(scope_, pending.path);
         pending.component->CheckBounds(reporter);
     }
     pending_.clear();
@@ -270,7 +270,8 @@ void FileReader::ReadComponents(SceneObject& object, const Json& list, const std
             continue;
         }
         Component& added = object.AddComponent(std::move(component));
-        pending_.push_back(Pending{&added, Member(entry, "fields"), entryPath});
+        pending_.push_back(
+            Pending{&added, Member(entry, "fields"), ChildPath(entryPath, "fields")});
     }
 }
 
@@ -310,7 +311,7 @@ void FileReader::ReadOverrides(SceneObject& copy, const Json& list, const std::s
                                    : " has only " + std::to_string(wanted) + " " + name));
             continue;
         }
-        pending_.push_back(Pending{match, Member(entry, "fields"), entryPath});
+        pending_.push_back(Pending{match, Member(entry, "fields"), ChildPath(entryPath, "fields")});
     }
 }
 

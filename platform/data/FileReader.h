@@ -46,7 +46,7 @@ private:
     struct Pending {
         Component* component;
         const Json* fields;  // null when the entry gives none
-        std::string path;    // of the component entry
+        std::string path;    // of the component entry's fields
     };
 
     std::unique_ptr<SceneObject> ReadCopy(const Json& value, const std::string& path, int depth);
