@@ -393,19 +393,18 @@ void Autoplayer::See(const SceneObject& object) {
         return;
     }
     const Kind kind = KindOf(object);
-    const Vec3 position = object.Position();
     switch (kind) {
         case Kind::Soldier:
         case Kind::Archer:
         case Kind::Troll:
             if (!FallenOrFlinching(object)) {
-                sights_.push_back({Ground(position), kind, 0.0f});
+                sights_.push_back({Ground(object.Position()), kind, 0.0f});
             }
             return;
         case Kind::Coin:
         case Kind::Reward:
         case Kind::Mask:
-            if (position.y < kLyingHeight) {
+            if (const Vec3 position = object.Position(); position.y < kLyingHeight) {
                 const float worth = kind == Kind::Coin     ? rules_.coinWorth
                                     : kind == Kind::Reward ? rules_.rewardWorth
                                                            : rules_.maskWorth;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/DownCast.h"
 #include "platform/Fields.h"
 #include "platform/Handle.h"
 
@@ -75,9 +76,8 @@ Ref<T>::Ref(T* component) {
 
 template <class T>
 ComponentRefField Ref<T>::Field() {
-    return ComponentRefField{&object_, &component_, typeid(T), [](const Component* c) {
-                                 return dynamic_cast<const T*>(c) != nullptr;
-                             }};
+    return ComponentRefField{&object_, &component_, typeid(T),
+                             [](const Component* c) { return DownCast<const T>(c) != nullptr; }};
 }
 
 }  // namespace kd

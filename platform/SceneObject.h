@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/DownCast.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 
@@ -134,7 +135,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* found = dynamic_cast<T*>(component.get())) {
+            if (auto* found = DownCast<T>(component.get())) {
                 return found;
             }
         }
@@ -144,7 +145,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : components_) {
-            if (auto* found = dynamic_cast<T*>(component.get())) {
+            if (auto* found = DownCast<T>(component.get())) {
                 out.push_back(found);
             }
         }

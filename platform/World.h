@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/DownCast.h"
 #include "platform/Pointer.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
@@ -171,7 +172,7 @@ public:
     template <class T>
     T* FindSystem() const {
         for (const auto& system : systems_) {
-            if (auto* found = dynamic_cast<T*>(system.get())) {
+            if (auto* found = DownCast<T>(system.get())) {
                 return found;
             }
         }
