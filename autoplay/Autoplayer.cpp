@@ -137,16 +137,14 @@ float DistanceToSegment(Vec2 point, Vec2 from, Vec2 to) {
     return glm::distance(point, from + along * t);
 }
 
-template <class Fn>
-void ForEachLive(const SceneObject& object, Fn& fn) {
-    if (!object.IsLive()) {
-        return;
-    }
-    if (!fn(object)) {
+// Tagged things are seen whole: nothing below a tagged object is collected.
+void CollectTagged(const SceneObject& object, std::vector<const SceneObject*>& out) {
+    if (!object.Tag().empty()) {
+        out.push_back(&object);
         return;
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        ForEachLive(object.Child(i), fn);
+        CollectTagged(object.Child(i), out);
     }
 }
 
@@ -163,6 +161,7 @@ void ForEachObject(const SceneObject& object, Fn& fn) {
 void Autoplayer::Reserve() {
     buttons_.reserve(16);
     sights_.reserve(256);
+    tagged_.reserve(512);
     unitsPerPixel_ = rules_.firstUnitsPerPixel;
 }
 
@@ -351,17 +350,28 @@ void Autoplayer::Look(const World& world) {
     lookedFrame_ = world.FrameCount();
     sights_.clear();
     fieldSeen_ = false;
-    auto see = [this](const SceneObject& object) {
-        See(object);
-        return object.Tag().empty();  // tagged things are seen whole; look inside the rest
-    };
-    for (std::size_t i = 0; i < world.RootCount(); ++i) {
-        ForEachLive(world.RootAt(i), see);
+    FindTagged(world);
+    for (const SceneObject* object : tagged_) {
+        if (object->IsLive()) {
+            See(*object);
+        }
     }
     for (Sight& sight : sights_) {
         if (IsEnemy(sight.kind)) {
             sight.worth = EnemyWorth(sight);
         }
+    }
+}
+
+void Autoplayer::FindTagged(const World& world) {
+    if (taggedIn_ == &world && taggedStamp_ == SceneObject::TreeStamp()) {
+        return;
+    }
+    taggedIn_ = &world;
+    taggedStamp_ = SceneObject::TreeStamp();
+    tagged_.clear();
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        CollectTagged(world.RootAt(i), tagged_);
     }
 }
 

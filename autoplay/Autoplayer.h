@@ -122,6 +122,7 @@ private:
     bool AbilityPays(const World& world, int rank);
     int CountSeen(bool (*kind)(Kind), float inner, float outer) const;
     void Look(const World& world);
+    void FindTagged(const World& world);
     void See(const SceneObject& object);
     float EnemyWorth(const Sight& enemy) const;
     static Kind KindOf(const SceneObject& object);
@@ -171,6 +172,12 @@ private:
     std::vector<Sight> sights_;
     const World* lookedAt_ = nullptr;
     std::uint64_t lookedFrame_ = 0;
+    // Every tagged object with no tagged object above it, live or not, in scene order: a look
+    // sees the live ones, as a walk of the live scene that stops at tags would. Found again
+    // when the scenes' trees or tags have changed (SceneObject::TreeStamp).
+    std::vector<const SceneObject*> tagged_;
+    const World* taggedIn_ = nullptr;
+    std::uint64_t taggedStamp_ = 0;
     Vec2 fieldMin_{0.0f};
     Vec2 fieldMax_{0.0f};
     bool fieldSeen_ = false;

@@ -12,6 +12,9 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {
 }
 
 SceneObject::~SceneObject() {
+    if (!children_.empty()) {
+        TouchTree();
+    }
     children_.clear();
     components_.clear();
     SlotTable::Release(handle_);
@@ -77,6 +80,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     added.parent_ = this;
     added.TouchPose();
     children_.push_back(std::move(child));
+    TouchTree();
     if (world_ != nullptr) {
         world_->Register(added);
         added.PropagateLive(live_);
@@ -89,6 +93,7 @@ void SceneObject::DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& 
         if (it->get() == &child) {
             out = std::move(*it);
             children_.erase(it);
+            TouchTree();
             out->parent_ = nullptr;
             out->TouchPose();
             return;

@@ -33,7 +33,10 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag) {
+        tag_ = std::move(tag);
+        TouchTree();
+    }
     /// True when the object carries exactly this tag.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     /// A handle that reads empty once this object is freed.
@@ -58,6 +61,9 @@ public:
 
     /// The parent; null at the top of the scene or of a detached tree.
     SceneObject* Parent() const { return PlacingParent(); }
+    /// Grows whenever an object anywhere gains or loses a child, or a tag changes: what a search
+    /// of the scenes' trees by tag found still holds while it stays the same.
+    static std::uint64_t TreeStamp() { return treeClock_; }
     std::size_t ChildCount() const { return children_.size(); }
     /// Child `index` in order; undefined when out of range.
     SceneObject& Child(std::size_t index) const { return *children_[index]; }
@@ -180,6 +186,7 @@ private:
     }
     void DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& out);
     void TouchPose() { poseStamp_ = ++poseClock_; }
+    static void TouchTree() { ++treeClock_; }
 
     std::string name_;
     std::string tag_;
@@ -193,6 +200,7 @@ private:
     Vec3 localScale_{1.0f};
     std::uint64_t poseStamp_ = 0;
     static inline std::uint64_t poseClock_ = 0;
+    static inline std::uint64_t treeClock_ = 0;
     std::uint32_t lifeCount_ = 0;
     bool activeSelf_ = true;
     bool live_ = false;

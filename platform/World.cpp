@@ -55,6 +55,7 @@ void World::AddAll(std::vector<std::unique_ptr<SceneObject>> trees) {
         object.parent_ = root_.get();
         object.TouchPose();
         root_->children_.push_back(std::move(tree));
+        SceneObject::TouchTree();
         Register(object);
         added.push_back(&object);
     }
@@ -416,6 +417,7 @@ void World::UnloadScene() {
         Retire(root_->Child(i));
     }
     root_->children_.clear();
+    SceneObject::TouchTree();
     tweens_.Clear();
     for (const auto& system : systems_) {
         system->OnSceneUnloaded(*this);

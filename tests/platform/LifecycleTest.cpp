@@ -231,6 +231,37 @@ TEST(Lifecycle, PoseStampGrowsWithEveryWriteAndMoveToAnotherParent) {
     EXPECT_EQ(child.PoseStamp(), before) << "a refused write or a read";
 }
 
+// What searches the scene by tag may keep its findings while the tree stamp stays.
+TEST(Lifecycle, TreeStampGrowsWithEveryChangeOfChildrenOrTags) {
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    SceneObject& other = world.CreateObject("other");
+    SceneObject& child = parent.CreateChild("child");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a child made", [&] { other.CreateChild("made"); }},
+        {"a tree added at the top", [&] { world.Add(std::make_unique<SceneObject>("added")); }},
+        {"a tag", [&] { child.SetTag("Coin"); }},
+        {"another parent", [&] { child.SetParent(&other, false); }},
+        {"a destruction at the frame's end",
+         [&] {
+             world.Destroy(other);
+             world.Step(kFrame);
+         }},
+        {"the scene unloaded", [&] { world.UnloadScene(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = SceneObject::TreeStamp();
+        change();
+        EXPECT_GT(SceneObject::TreeStamp(), before) << what;
+    }
+    SceneObject& still = world.CreateObject("still");
+    const std::uint64_t before = SceneObject::TreeStamp();
+    still.SetActive(false);
+    still.SetLocalPosition({1.0f, 2.0f, 3.0f});
+    world.Step(kFrame);
+    EXPECT_EQ(SceneObject::TreeStamp(), before) << "activity, poses and frames";
+}
+
 TEST(Lifecycle, FrameTimeIsCappedAndScaledFromTheNextFrame) {
     World world;
     world.Step(1.0);
