@@ -1,8 +1,8 @@
 #include "platform/audio/AudioOutput.h"
 
-#include <SDL2/SDL.h>
-
 #include <span>
+
+#include "platform/sdl/SdlLibrary.h"
 
 namespace kd {
 
@@ -12,8 +12,11 @@ constexpr Uint16 kBufferFrames = 512;  // about 10 ms: an effect starts within a
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const SceneObject& sounds, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound: ") + SDL_GetError();
+    if (!LoadSdl(error)) {
+        return nullptr;
+    }
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound: ") + Sdl().SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<AudioOutput> output(new AudioOutput());
@@ -26,29 +29,29 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const SceneObject& sounds, std::s
     wanted.userdata = output.get();
     SDL_AudioSpec got{};
     output->device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        Sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (output->device_ == 0) {
-        error = std::string("no sound: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        error = std::string("no sound: ") + Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     output->bank_ = std::make_unique<SoundBank>(sounds, got.freq);
-    SDL_PauseAudioDevice(output->device_, 0);
+    Sdl().SDL_PauseAudioDevice(output->device_, 0);
     return output;
 }
 
 AudioOutput::~AudioOutput() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().SDL_CloseAudioDevice(device_);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 void AudioOutput::Play(std::string_view name) {
     const std::span<const float> samples = bank_->Find(name);
-    SDL_LockAudioDevice(device_);
+    Sdl().SDL_LockAudioDevice(device_);
     mixer_.Start(samples);
-    SDL_UnlockAudioDevice(device_);
+    Sdl().SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOutput::Fill(void* self, unsigned char* stream, int bytes) {

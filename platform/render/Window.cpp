@@ -1,6 +1,5 @@
 #include "platform/render/Window.h"
 
-#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -8,6 +7,7 @@
 
 #include "platform/Pointer.h"
 #include "platform/graphics/WindowFit.h"
+#include "platform/sdl/SdlLibrary.h"
 
 namespace kd {
 
@@ -17,7 +17,7 @@ int openWindows = 0;
 
 void ReleaseVideo() {
     if (--openWindows == 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
@@ -36,43 +36,46 @@ int OnXConnectionLost(void* /*display*/) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    if (!LoadSdl(error)) {
+        return nullptr;
+    }
     // Touch is read as touch; SDL must not also turn it into mouse events (or the reverse).
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The game reads keys, never text: X's input method needs no compose table, whose parse was
     // three quarters of SDL's video start. A player's own setting stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + Sdl().SDL_GetError();
         return nullptr;
     }
     ++openWindows;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.width, options.height, flags);
+        Sdl().SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (window == nullptr) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("cannot open a window: ") + Sdl().SDL_GetError();
         ReleaseVideo();
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = Sdl().SDL_GL_CreateContext(window);
     if (context == nullptr) {
-        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
+        error = std::string("no OpenGL ES 3.0 context: ") + Sdl().SDL_GetError();
+        Sdl().SDL_DestroyWindow(window);
         ReleaseVideo();
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(options.vsync);
+    Sdl().SDL_GL_SetSwapInterval(options.vsync);
     std::unique_ptr<Window> opened(new Window(window, context));
     if (options.fitDisplay) {
         opened->FitDisplay(options.width, options.height);
@@ -83,22 +86,22 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 // The frame is known only once the window manager has framed the window: after it is shown.
 // Without a display mode to ask (or a window manager), the requested size stays.
 void Window::FitDisplay(int shapeWidth, int shapeHeight) {
-    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int display = Sdl().SDL_GetWindowDisplayIndex(window_);
     SDL_Rect usable{};
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    if (display < 0 || Sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0) {
         return;
     }
     WindowFrame frame;
-    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
-        0) {
+    if (Sdl().SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                       &frame.right) != 0) {
         frame = {};
     }
     const PixelSize size = FitWindow({shapeWidth, shapeHeight}, {usable.w, usable.h}, frame);
-    SDL_SetWindowSize(window_, size.width, size.height);
+    Sdl().SDL_SetWindowSize(window_, size.width, size.height);
     const int outerW = size.width + frame.left + frame.right;
     const int outerH = size.height + frame.top + frame.bottom;
-    SDL_SetWindowPosition(window_, usable.x + (usable.w - outerW) / 2 + frame.left,
-                          usable.y + (usable.h - outerH) / 2 + frame.top);
+    Sdl().SDL_SetWindowPosition(window_, usable.x + (usable.w - outerW) / 2 + frame.left,
+                                usable.y + (usable.h - outerH) / 2 + frame.top);
 }
 
 void Window::OnDisplayLost(std::function<void()> lost) {
@@ -119,8 +122,8 @@ void Window::OnDisplayLost(std::function<void()> lost) {
 }
 
 Window::~Window() {
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
+    Sdl().SDL_GL_DeleteContext(context_);
+    Sdl().SDL_DestroyWindow(window_);
     ReleaseVideo();
 }
 
@@ -167,7 +170,7 @@ void HandleKey(const SDL_KeyboardEvent& event, WindowEvents& events) {
 WindowEvents Window::Poll(Pointer& pointer) {
     WindowEvents events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (Sdl().SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:
@@ -197,11 +200,11 @@ WindowEvents Window::Poll(Pointer& pointer) {
 }
 
 bool Window::Minimised() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    return (Sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 void Window::WaitForEvent(int milliseconds) const {
-    SDL_WaitEventTimeout(nullptr, milliseconds);
+    Sdl().SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void Window::HandlePointer(const SDL_Event& event, Pointer& pointer) {
@@ -250,7 +253,7 @@ void Window::HandlePointer(const SDL_Event& event, Pointer& pointer) {
 Vec2 Window::FromWindowPoints(float x, float y) const {
     int pointsW = 0;
     int pointsH = 0;
-    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    Sdl().SDL_GetWindowSize(window_, &pointsW, &pointsH);
     const Vec2 drawable = DrawableSize();
     const Vec2 scale = pointsW > 0 && pointsH > 0 ? drawable / Vec2{static_cast<float>(pointsW),
                                                                     static_cast<float>(pointsH)}
@@ -261,16 +264,16 @@ Vec2 Window::FromWindowPoints(float x, float y) const {
 Vec2 Window::DrawableSize() const {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    Sdl().SDL_GL_GetDrawableSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Window::Present() {
-    SDL_GL_SwapWindow(window_);
+    Sdl().SDL_GL_SwapWindow(window_);
 }
 
 std::string Window::VideoDriver() const {
-    const char* name = SDL_GetCurrentVideoDriver();
+    const char* name = Sdl().SDL_GetCurrentVideoDriver();
     return name != nullptr ? name : "";
 }
 

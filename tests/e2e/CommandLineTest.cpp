@@ -50,5 +50,19 @@ TEST(CommandLine, MistakesGetOneLineAndShortRunsNoNoise) {
     }
 }
 
+// A headless run loads no window library: SDL2 and the fifty-odd libraries it brings are loaded
+// by the first window, and mapping them was a third of a headless start. The loader lists
+// every library it loads when LD_DEBUG asks it to.
+TEST(CommandLine, AHeadlessRunLoadsNoWindowLibrary) {
+    ScratchDir dir;
+    const RunResult run = RunKeepdashWith(
+        Launch({"--headless", "--frames", "1", "--prefs", dir.Path("prefs.sqlite3")},
+               {{"LD_DEBUG", "libs"}}));
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_NE(run.output.find("libsqlite3"), std::string::npos) << "the loader's list";
+    EXPECT_EQ(run.output.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(run.output.find("libX11"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kd::test
