@@ -97,10 +97,12 @@ ScreenPtr OpenScreen(const Options& options, std::string& error) {
         rendererOptions.fontPath = options.fontPath;
     }
     // The atlas is read from the cache (or baked) while SDL opens the window and its context.
+    // The cache folder is read from the environment here: Window::Open writes to it meanwhile.
+    const std::string cacheDir = Font::DefaultCacheDir();
     Font font;
     std::string fontError;
     std::future<bool> fontLoaded = std::async(std::launch::async, [&] {
-        return font.LoadCached(rendererOptions.fontPath, Font::DefaultCacheDir(), fontError);
+        return font.LoadCached(rendererOptions.fontPath, cacheDir, fontError);
     });
     ScreenPtr screen(new Screen);
     screen->window = Window::Open(

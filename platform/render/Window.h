@@ -43,7 +43,8 @@ struct WindowEvents {
 class Window {
 public:
     /// Opens a window with a current GL ES 3.0 context; null with the reason in `error` when
-    /// there is no display or no such context.
+    /// there is no display or no such context. Loads SDL2 and sets XCOMPOSEFILE (unless set):
+    /// no other thread may read the environment meanwhile.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
     ~Window();
     Window(const Window&) = delete;
