@@ -4,6 +4,7 @@
 // behaviours' quit steps. They return the process's exit status. The caller makes the driver,
 // so that what it saw of the levels outlives the run for the report.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,10 @@ using ScreenPtr = std::unique_ptr<Screen, ScreenDeleter>;
 
 /// Opens the SDL window with its GL ES 3.0 context and makes the renderer, the font atlas read
 /// (or baked) on another thread meanwhile; null with the reason in `error` when there is no
-/// display (or only SDL's offscreen one, not asked for), no context or no font.
-ScreenPtr OpenScreen(const Options& options, std::string& error);
+/// display (or only SDL's offscreen one, not asked for), no context or no font. `videoStarted`
+/// runs once SDL's video is up, before the window is made (WindowOptions::videoStarted).
+ScreenPtr OpenScreen(const Options& options, std::string& error,
+                     std::function<void()> videoStarted);
 /// Starts opening the audio device on another thread, with a copy of the effects of `sounds`
 /// (null: the data has none), so that the first frame does not wait for it. The run is heard
 /// from the first frame after the device is ready; without one it plays on in silence, with a

@@ -91,7 +91,8 @@ void ScreenDeleter::operator()(Screen* screen) const {
     delete screen;
 }
 
-ScreenPtr OpenScreen(const Options& options, std::string& error) {
+ScreenPtr OpenScreen(const Options& options, std::string& error,
+                     std::function<void()> videoStarted) {
     RendererOptions rendererOptions;
     if (!options.fontPath.empty()) {
         rendererOptions.fontPath = options.fontPath;
@@ -105,10 +106,11 @@ ScreenPtr OpenScreen(const Options& options, std::string& error) {
         return font.LoadCached(rendererOptions.fontPath, cacheDir, fontError);
     });
     ScreenPtr screen(new Screen);
-    screen->window = Window::Open(
-        WindowOptions{
-            .width = options.width, .height = options.height, .fitDisplay = !options.sizeGiven},
-        error);
+    screen->window = Window::Open(WindowOptions{.width = options.width,
+                                                .height = options.height,
+                                                .fitDisplay = !options.sizeGiven,
+                                                .videoStarted = std::move(videoStarted)},
+                                  error);
     if (screen->window != nullptr && OffscreenNotAskedFor(*screen->window)) {
         screen->window.reset();
         error = "no display (set SDL_VIDEODRIVER=offscreen to draw without one)";

@@ -119,13 +119,19 @@ int main(int argc, char** argv) {
     }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     kd::DataErrors errors;
-    // A windowed start reads the data on another thread while SDL opens the window.
-    std::future<std::unique_ptr<kd::GameSetup>> reading =
-        std::async(options.headless ? std::launch::deferred : std::launch::async,
-                   [&] { return kd::GameSetup::Open(dataDir, errors); });
+    // A windowed start reads the data on another thread while SDL makes the window, once SDL's
+    // video is up: until then SDL may switch the process's locale, and with it how the numbers
+    // in the data read.
+    std::future<std::unique_ptr<kd::GameSetup>> reading;
+    const auto read = [&](std::launch how) {
+        reading = std::async(how, [&] { return kd::GameSetup::Open(dataDir, errors); });
+    };
     std::string error;
     kd::ScreenPtr screen;
-    if (!options.headless && (screen = kd::OpenScreen(options, error)) == nullptr) {
+    if (options.headless) {
+        read(std::launch::deferred);
+    } else if ((screen = kd::OpenScreen(options, error, [&] { read(std::launch::async); })) ==
+               nullptr) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
     }

@@ -49,6 +49,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("no display: ") + Sdl().SDL_GetError();
         return nullptr;
     }
+    if (options.videoStarted) {
+        options.videoStarted();
+    }
     ++openWindows;
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

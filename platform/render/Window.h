@@ -25,6 +25,11 @@ struct WindowOptions {
     /// The largest window of the shape above whose frame fits the display's usable area
     /// (platform/graphics/WindowFit.h), instead of that size exactly.
     bool fitDisplay = false;
+    /// Runs once SDL's video has started, before the window is made: where work that runs on
+    /// other threads while the window is made may begin. Until then SDL may switch the
+    /// process's locale (it opens X's input method in the player's), which changes how other
+    /// threads read and write numbers.
+    std::function<void()> videoStarted = nullptr;
 };
 
 /// What the window was asked to do by the events of one poll.

@@ -135,5 +135,29 @@ TEST_F(WindowTest, APollStopsAtTheEventBeforeTheBackground) {
     EXPECT_TRUE(second || PollFrame().toggleOverlay);
 }
 
+// What runs beside the window's making (the program's data reading) starts once SDL's video is
+// up: SDL switches the process's locale while its video starts.
+TEST(WindowOpen, CallsVideoStartedOnceWithTheVideoUp) {
+    int calls = 0;
+    bool videoUp = false;
+    std::string error;
+    const std::unique_ptr<Window> window =
+        Window::Open(WindowOptions{.width = 60,
+                                   .height = 80,
+                                   .hidden = true,
+                                   .vsync = 0,
+                                   .videoStarted =
+                                       [&] {
+                                           ++calls;
+                                           videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+                                       }},
+                     error);
+    if (window == nullptr) {
+        GTEST_SKIP() << error;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(videoUp);
+}
+
 }  // namespace
 }  // namespace kd::test
