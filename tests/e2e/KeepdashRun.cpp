@@ -37,8 +37,15 @@ ScratchDir::~ScratchDir() {
 
 namespace {
 std::string Command(const Launch& launch) {
-    std::string command = launch.environment.empty() ? "" : "env ";
-    for (const auto& [name, value] : launch.environment) {
+    std::vector<std::pair<std::string, std::string>> variables;
+    if (!launch.headless) {
+        // A window's GL driver, LLVM and D-Bus keep memory to the end of the process: a
+        // sanitized build's leak check is for our own code, which the headless runs show.
+        variables.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+    }
+    variables.insert(variables.end(), launch.environment.begin(), launch.environment.end());
+    std::string command = variables.empty() ? "" : "env ";
+    for (const auto& [name, value] : variables) {
         command += name + "=" + Quote(value) + " ";
     }
     command += Quote(KEEPDASH_PROGRAM) + (launch.headless ? " --headless" : "");
