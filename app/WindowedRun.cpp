@@ -52,17 +52,20 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
 
 }  // namespace
 
-// Members go in reverse order: the sound, whose opening is waited for, before the window.
+// Members go in reverse order: the sound, whose opening is waited for, then the copy of the
+// effects it read, then the window.
 struct Screen {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    // Made and freed on the game thread: objects register in tables shared by the whole process.
+    std::unique_ptr<SceneObject> soundEffects;
     std::future<std::unique_ptr<AudioOutput>> soundOpening;
     std::unique_ptr<AudioOutput> sound;
 };
 
 namespace {
 
-std::unique_ptr<AudioOutput> OpenSound(std::unique_ptr<SceneObject> sounds) {
+std::unique_ptr<AudioOutput> OpenSound(const SceneObject* sounds) {
     if (sounds == nullptr) {
         LogLine("keepdash: the data has no \"Sounds\" template; playing without sound");
         return nullptr;
@@ -82,6 +85,7 @@ void HearSoundOnceOpen(World& world, Screen& screen) {
         return;
     }
     screen.sound = screen.soundOpening.get();
+    screen.soundEffects.reset();
     SoundSystem::Install(world).SetOutput(screen.sound.get());
 }
 
@@ -133,9 +137,10 @@ ScreenPtr OpenScreen(const Options& options, std::string& error,
 }
 
 void OpenSoundMeanwhile(Screen& screen, const SceneObject* sounds) {
-    // The copy: a scene load replaces the templates while the device opens.
-    std::unique_ptr<SceneObject> copy = sounds != nullptr ? sounds->CloneTree() : nullptr;
-    screen.soundOpening = std::async(std::launch::async, &OpenSound, std::move(copy));
+    // A copy, since a scene load replaces the templates while the device opens; the opening
+    // thread only reads it.
+    screen.soundEffects = sounds != nullptr ? sounds->CloneTree() : nullptr;
+    screen.soundOpening = std::async(std::launch::async, &OpenSound, screen.soundEffects.get());
 }
 
 int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen) {
