@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/Pointer.h"
 #include "platform/graphics/WindowFit.h"
+#include "platform/render/GlDriverPreload.h"
 #include "platform/sdl/SdlLibrary.h"
 
 namespace kd {
@@ -45,6 +47,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // The game reads keys, never text: X's input method needs no compose table, whose parse was
     // three quarters of SDL's video start. A player's own setting stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The first window of a video start loads the GL driver; SDL's video starts meanwhile.
+    std::optional<GlDriverPreload> driver;
+    if (openWindows == 0) {
+        driver.emplace();
+    }
     if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + Sdl().SDL_GetError();
         return nullptr;
