@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-// The EGL of the headers' types only: the library itself is loaded at run time, so that the game
-// runs where it is missing.
+// EGL's declarations only: the library is loaded at run time, so that the game runs where it is
+// missing.
 #define EGL_NO_X11
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -47,7 +47,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // The game reads keys, never text: X's input method needs no compose table, whose parse was
     // three quarters of SDL's video start. A player's own setting stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // The first window of a video start loads the GL driver; SDL's video starts meanwhile.
+    // The first window since the video started loads the GL driver while SDL's video starts,
+    // and lets go once its context holds the driver. After the setenv: Mesa reads the
+    // environment on the preload's thread.
     std::optional<GlDriverPreload> driver;
     if (openWindows == 0) {
         driver.emplace();
