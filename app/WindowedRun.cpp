@@ -101,19 +101,26 @@ ScreenPtr OpenScreen(const Options& options, std::string& error,
     if (!options.fontPath.empty()) {
         rendererOptions.fontPath = options.fontPath;
     }
-    // The atlas is read from the cache (or baked) while SDL opens the window and its context.
-    // The cache folder is read from the environment here: Window::Open writes to it meanwhile.
+    // The atlas is read from the cache (or baked) while SDL makes the window and its context,
+    // from the moment SDL's video is up, as the data is (WindowOptions::videoStarted). The cache
+    // folder is read from the environment here: Window::Open writes to it.
     const std::string cacheDir = Font::DefaultCacheDir();
     Font font;
     std::string fontError;
-    std::future<bool> fontLoaded = std::async(std::launch::async, [&] {
-        return font.LoadCached(rendererOptions.fontPath, cacheDir, fontError);
-    });
+    std::future<bool> fontLoaded;
+    const auto readFontMeanwhile = [&] {
+        fontLoaded = std::async(std::launch::async, [&] {
+            return font.LoadCached(rendererOptions.fontPath, cacheDir, fontError);
+        });
+        if (videoStarted) {
+            videoStarted();
+        }
+    };
     ScreenPtr screen(new Screen);
     screen->window = Window::Open(WindowOptions{.width = options.width,
                                                 .height = options.height,
                                                 .fitDisplay = !options.sizeGiven,
-                                                .videoStarted = std::move(videoStarted)},
+                                                .videoStarted = readFontMeanwhile},
                                   error);
     if (screen->window != nullptr && OffscreenNotAskedFor(*screen->window)) {
         screen->window.reset();

@@ -14,12 +14,31 @@
 namespace kd {
 
 namespace {
-// SDL is started once per process and stopped with the last window.
 int openWindows = 0;
+
+// SDL's video starts with the first window and stops with the last. Its events start first, on
+// their own: SDL connects to the desktop's D-Bus there, and where no session bus runs, libdbus
+// forks a launcher. A child forked while other threads open files is not safe everywhere (under
+// the arm64 emulator it hung on a lock that a loading thread held), so the GL driver's preload
+// starts after the fork, and goes on while the video starts.
+bool StartVideo(std::optional<GlDriverPreload>& preload, std::string& error) {
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL's events did not start: ") + Sdl().SDL_GetError();
+        return false;
+    }
+    preload.emplace();
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        return false;
+    }
+    return true;
+}
 
 void ReleaseVideo() {
     if (--openWindows == 0) {
         Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 }
 
@@ -47,21 +66,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // The game reads keys, never text: X's input method needs no compose table, whose parse was
     // three quarters of SDL's video start. A player's own setting stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // The first window since the video started loads the GL driver while SDL's video starts,
-    // and lets go once its context holds the driver. After the setenv: Mesa reads the
-    // environment on the preload's thread.
-    std::optional<GlDriverPreload> driver;
-    if (openWindows == 0) {
-        driver.emplace();
-    }
-    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + Sdl().SDL_GetError();
+    // Let go of once the first window's context holds the driver. Started after the setenv:
+    // Mesa reads the environment on the preload's thread.
+    std::optional<GlDriverPreload> driverPreload;
+    if (openWindows == 0 && !StartVideo(driverPreload, error)) {
         return nullptr;
     }
+    ++openWindows;
     if (options.videoStarted) {
         options.videoStarted();
     }
-    ++openWindows;
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

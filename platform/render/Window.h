@@ -28,7 +28,8 @@ struct WindowOptions {
     /// Runs once SDL's video has started, before the window is made: where work that runs on
     /// other threads while the window is made may begin. Until then SDL may switch the
     /// process's locale (it opens X's input method in the player's), which changes how other
-    /// threads read and write numbers.
+    /// threads read and write numbers, and fork a D-Bus launcher, which is not safe while
+    /// other threads open files.
     std::function<void()> videoStarted = nullptr;
 };
 
@@ -49,7 +50,7 @@ class Window {
 public:
     /// Opens a window with a current GL ES 3.0 context; null with the reason in `error` when
     /// there is no display or no such context. Loads SDL2 and sets XCOMPOSEFILE (unless set):
-    /// no other thread may read the environment meanwhile.
+    /// no other thread may run meanwhile until `videoStarted`.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
     ~Window();
     Window(const Window&) = delete;
