@@ -66,8 +66,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // The game reads keys, never text: X's input method needs no compose table, whose parse was
     // three quarters of SDL's video start. A player's own setting stays.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // Let go of once the first window's context holds the driver. Started after the setenv:
-    // Mesa reads the environment on the preload's thread.
+    // The first window's GL driver preload (StartVideo), let go of once the context holds the
+    // driver. It starts after the setenv: Mesa reads the environment on the preload's thread.
     std::optional<GlDriverPreload> driverPreload;
     if (openWindows == 0 && !StartVideo(driverPreload, error)) {
         return nullptr;
