@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "enemies/CharacterManager.h"
-#include "game/GameRegistry.h"
-#include "game/SaveScript.h"
+#include "app/GameRegistry.h"
+#include "gamebase/SaveScript.h"
 #include "game/SceneLoadManager.h"
 #include "platform/Sound.h"
 #include "platform/World.h"

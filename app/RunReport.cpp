@@ -4,7 +4,7 @@
 
 #include "castle/CastleManager.h"
 #include "game/GameManager.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"

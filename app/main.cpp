@@ -16,7 +16,7 @@
 #include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
-#include "game/PreferenceKeys.h"
+#include "gamebase/PreferenceKeys.h"
 #include "game/UtilScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"

@@ -1,6 +1,6 @@
 #include "castle/CannonBallController.h"
 
-#include "game/Launch.h"
+#include "gamebase/Launch.h"
 #include "platform/World.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"

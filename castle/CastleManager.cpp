@@ -7,7 +7,7 @@
 #include "enemies/EnemyTrollController.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
-#include "game/GameSounds.h"
+#include "gamebase/GameSounds.h"
 #include "hero/CircleController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"

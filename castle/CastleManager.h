@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "platform/Behaviour.h"
 
 namespace kd {

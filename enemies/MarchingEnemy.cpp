@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "castle/ArrowController.h"
-#include "game/Launch.h"
+#include "gamebase/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "castle/CastleManager.h"
-#include "game/GameSounds.h"
-#include "game/Launch.h"
+#include "gamebase/GameSounds.h"
+#include "gamebase/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"

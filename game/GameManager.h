@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "platform/Behaviour.h"
 
 namespace kd {

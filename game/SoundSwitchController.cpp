@@ -1,6 +1,6 @@
 #include "game/SoundSwitchController.h"
 
-#include "game/PreferenceKeys.h"
+#include "gamebase/PreferenceKeys.h"
 #include "platform/Operations.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Sound.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
-#include "game/GameSounds.h"
+#include "gamebase/GameSounds.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"

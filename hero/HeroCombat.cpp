@@ -7,7 +7,7 @@
 #include "abilities/ComboRefsManager.h"
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
-#include "game/GameSounds.h"
+#include "gamebase/GameSounds.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Sound.h"

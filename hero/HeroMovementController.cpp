@@ -5,7 +5,7 @@
 
 #include "abilities/AbilityManager.h"
 #include "abilities/ComboRefsManager.h"
-#include "game/GameSounds.h"
+#include "gamebase/GameSounds.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
 #include "platform/Sound.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 

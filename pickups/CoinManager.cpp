@@ -1,8 +1,8 @@
 #include "pickups/CoinManager.h"
 
 #include "game/GameManager.h"
-#include "game/GameSounds.h"
-#include "game/Launch.h"
+#include "gamebase/GameSounds.h"
+#include "gamebase/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Sound.h"
 #include "platform/World.h"

@@ -1,6 +1,6 @@
 #include "pickups/RewardManager.h"
 
-#include "game/Launch.h"
+#include "gamebase/Launch.h"
 #include "hero/HeroMovementController.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"

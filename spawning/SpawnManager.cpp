@@ -2,7 +2,7 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"

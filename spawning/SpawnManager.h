@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/Behaviour.h"
 #include "spawning/ObjectPoolingClass.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/GameManager.h"
-#include "game/GameSounds.h"
-#include "game/PreferenceKeys.h"
+#include "gamebase/GameSounds.h"
+#include "gamebase/PreferenceKeys.h"
 #include "platform/Sound.h"
 #include "platform/audio/SoundBank.h"
 #include "tests/content/ShippedGame.h"

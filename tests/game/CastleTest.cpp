@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "castle/ArrowController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "tests/game/GameWorld.h"
 

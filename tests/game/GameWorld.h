@@ -23,7 +23,7 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyTrollController.h"
 #include "game/GameManager.h"
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"

@@ -5,7 +5,7 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/game/GameWorld.h"

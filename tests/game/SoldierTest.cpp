@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "pickups/RewardManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/graphics/MeshRenderer.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/physics/Collider.h"
 #include "tests/game/GameWorld.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "castle/ArrowController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"

@@ -13,7 +13,7 @@
 #include "castle/CastleManager.h"
 #include "enemies/MaskController.h"
 #include "game/GameManager.h"
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
 #include "platform/Camera.h"

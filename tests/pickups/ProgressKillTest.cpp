@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "game/GameManager.h"
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"

@@ -11,7 +11,7 @@
 
 #include "castle/ArcherController.h"
 #include "castle/SiegeEngineController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"

@@ -10,7 +10,7 @@
 
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
 #include "tests/shooters/ShooterWorld.h"

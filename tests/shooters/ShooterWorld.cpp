@@ -9,7 +9,7 @@
 #include "castle/CannonBallController.h"
 #include "castle/CannonController.h"
 #include "castle/CastleManager.h"
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/anim/AnimationSet.h"

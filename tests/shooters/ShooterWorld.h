@@ -12,7 +12,7 @@
 
 #include "castle/DefenderController.h"
 #include "enemies/EnemyArcherController.h"
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"

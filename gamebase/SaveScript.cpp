@@ -1,4 +1,4 @@
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 
 #include "platform/PreferenceStore.h"
 

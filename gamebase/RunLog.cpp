@@ -1,4 +1,4 @@
-#include "game/RunLog.h"
+#include "gamebase/RunLog.h"
 
 #include "platform/Trace.h"
 

@@ -1,4 +1,4 @@
-#include "game/Launch.h"
+#include "gamebase/Launch.h"
 
 #include <algorithm>
 

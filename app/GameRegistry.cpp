@@ -1,4 +1,4 @@
-#include "game/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 #include "abilities/AbilityManager.h"
 #include "abilities/ComboRefsManager.h"
@@ -25,7 +25,7 @@
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
 #include "game/PauseController.h"
-#include "game/SaveScript.h"
+#include "gamebase/SaveScript.h"
 #include "game/SceneLoadManager.h"
 #include "game/SoundSwitchController.h"
 #include "game/UtilScript.h"

@@ -1,4 +1,4 @@
-#include "game/PreferenceKeys.h"
+#include "gamebase/PreferenceKeys.h"
 
 #include <algorithm>
 #include <array>
