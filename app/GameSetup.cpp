@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "enemies/CharacterManager.h"
 #include "app/GameRegistry.h"
-#include "gamebase/SaveScript.h"
+#include "enemies/CharacterManager.h"
 #include "game/SceneLoadManager.h"
+#include "gamebase/SaveScript.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSet.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/GameRegistry.h"
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
 #include "castle/CastlePartController.h"
-#include "app/GameRegistry.h"
 #include "gamebase/RunLog.h"
 #include "pickups/RewardManager.h"
 #include "platform/Camera.h"
