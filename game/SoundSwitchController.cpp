@@ -10,19 +10,19 @@ namespace kd {
 
 void SoundSwitchController::OnCreate() {
     const PreferenceStore* prefs = GetWorld()->Preferences();
-    Apply(prefs == nullptr || prefs->GetInt(kSoundOffKey) == 0);
+    Apply(prefs == nullptr || prefs->GetInt(keys::kSoundOff) == 0);
 }
 
 void SoundSwitchController::SoundOn() {
     if (PreferenceStore* prefs = GetWorld()->Preferences()) {
-        prefs->SetInt(kSoundOffKey, 0);
+        prefs->SetInt(keys::kSoundOff, 0);
     }
     Apply(true);
 }
 
 void SoundSwitchController::SoundOff() {
     if (PreferenceStore* prefs = GetWorld()->Preferences()) {
-        prefs->SetInt(kSoundOffKey, 1);
+        prefs->SetInt(keys::kSoundOff, 1);
     }
     Apply(false);
 }

@@ -6,9 +6,9 @@
 namespace kd {
 
 namespace {
-constexpr std::array<std::string_view, 8> kKeys{
-    "LevelValue",    "LevelIndex", "weaponValue", "_pricesWValue",
-    "_pricesCValue", "money",      "partValue",   kSoundOffKey,
+constexpr std::array kKeys{
+    keys::kLevelValue,   keys::kLevelIndex, keys::kWeaponValue, keys::kPricesWValue,
+    keys::kPricesCValue, keys::kMoney,      keys::kPartValue,   keys::kSoundOff,
 };
 }  // namespace
 

@@ -9,8 +9,20 @@
 
 namespace kd {
 
+namespace keys {
+/// The level being played, counted from 0; wraps to 0 after the last level.
+inline constexpr std::string_view kLevelValue = "LevelValue";
+/// How many levels have been won in all, never wrapping.
+inline constexpr std::string_view kLevelIndex = "LevelIndex";
+/// The progress record's five values (gamebase/SaveScript.h).
+inline constexpr std::string_view kWeaponValue = "weaponValue";
+inline constexpr std::string_view kPricesWValue = "_pricesWValue";
+inline constexpr std::string_view kPricesCValue = "_pricesCValue";
+inline constexpr std::string_view kMoney = "money";
+inline constexpr std::string_view kPartValue = "partValue";
 /// The sound switch: 1 when the player has switched sound off; missing (0) means sound on.
-inline constexpr std::string_view kSoundOffKey = "SoundOff";
+inline constexpr std::string_view kSoundOff = "SoundOff";
+}  // namespace keys
 
 /// The keys, in no particular order.
 std::span<const std::string_view> GamePreferenceKeys();

@@ -111,7 +111,7 @@ TEST(ShippedSound, TheSettingsSwitchSilencesTheOutputAndIsKeptInTheStore) {
     game.FramesWhile([] { return true; }, 60, false);
     ASSERT_TRUE(game.Tap("Settings Button"));
     ASSERT_TRUE(game.Tap("Sound Off"));
-    EXPECT_EQ(game.store.GetInt(kSoundOffKey), 1);
+    EXPECT_EQ(game.store.GetInt(keys::kSoundOff), 1);
     EXPECT_TRUE(game.world.Find("Sound On")->IsLive()) << "the switch shows OFF";
     ASSERT_TRUE(game.Tap("Close Settings"));
 
@@ -127,7 +127,7 @@ TEST(ShippedSound, TheSettingsSwitchSilencesTheOutputAndIsKeptInTheStore) {
 
     ASSERT_TRUE(game.Tap("Settings Button"));
     ASSERT_TRUE(game.Tap("Sound On"));
-    EXPECT_EQ(game.store.GetInt(kSoundOffKey), 0);
+    EXPECT_EQ(game.store.GetInt(keys::kSoundOff), 0);
     SoundSystem::Play(game.world, sounds::kCoin);
     EXPECT_EQ(output.heard, std::vector<std::string>{"coin"});
     SoundSystem::Install(game.world).SetOutput(nullptr);
