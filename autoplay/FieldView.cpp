@@ -1,0 +1,131 @@
+#include "autoplay/FieldView.h"
+
+#include "gamebase/Tags.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+
+namespace kd {
+
+namespace {
+
+constexpr float kLyingHeight = 1.5f;  // a pickup below this lies on the ground (or lands soon)
+
+// A fallen enemy plays its death on screen; a troll just hit flinches, and a hero thrown at it
+// then would pass through it.
+bool FallenOrFlinching(const SceneObject& enemy) {
+    const Animator* animator = enemy.GetComponentInChildren<Animator>();
+    return animator != nullptr &&
+           (animator->CurrentState() == "Death" || animator->CurrentState() == "Damage");
+}
+
+// Tagged things are seen whole: nothing below a tagged object is collected.
+void CollectTagged(const SceneObject& object, std::vector<const SceneObject*>& out) {
+    if (!object.Tag().empty()) {
+        out.push_back(&object);
+        return;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        CollectTagged(object.Child(i), out);
+    }
+}
+
+}  // namespace
+
+bool Fence::Inside(Vec2 at) const {
+    return seen && glm::all(glm::greaterThan(at, min)) && glm::all(glm::lessThan(at, max));
+}
+
+Fence Fence::Shrunk(float clearance) const {
+    return {min + Vec2(clearance), max - Vec2(clearance), seen};
+}
+
+bool IsEnemy(SightKind kind) {
+    return kind == SightKind::Soldier || kind == SightKind::Archer || kind == SightKind::Troll;
+}
+
+bool IsPickup(SightKind kind) {
+    return kind == SightKind::Coin || kind == SightKind::Reward;
+}
+
+std::optional<SightKind> SightKindOf(std::string_view tag) {
+    if (tag == tags::kSoldier) {
+        return SightKind::Soldier;
+    }
+    if (tag == tags::kArcher) {
+        return SightKind::Archer;
+    }
+    if (tag == tags::kTroll) {
+        return SightKind::Troll;
+    }
+    if (tag == tags::kCoin) {
+        return SightKind::Coin;
+    }
+    if (tag == tags::kReward) {
+        return SightKind::Reward;
+    }
+    if (tag == tags::kMask) {
+        return SightKind::Mask;
+    }
+    return std::nullopt;
+}
+
+FieldView::FieldView() {
+    sights_.reserve(256);
+    tagged_.reserve(512);
+}
+
+void FieldView::Look(const World& world) {
+    if (lookedAt_ == &world && lookedFrame_ == world.FrameCount()) {
+        return;
+    }
+    lookedAt_ = &world;
+    lookedFrame_ = world.FrameCount();
+    sights_.clear();
+    fence_.seen = false;
+    FindTagged(world);
+    for (const SceneObject* object : tagged_) {
+        if (object->IsLive()) {
+            See(*object);
+        }
+    }
+}
+
+void FieldView::FindTagged(const World& world) {
+    if (taggedIn_ == &world && taggedStamp_ == SceneObject::TreeStamp()) {
+        return;
+    }
+    taggedIn_ = &world;
+    taggedStamp_ = SceneObject::TreeStamp();
+    tagged_.clear();
+    for (std::size_t i = 0; i < world.RootCount(); ++i) {
+        CollectTagged(world.RootAt(i), tagged_);
+    }
+}
+
+void FieldView::See(const SceneObject& object) {
+    const std::string& tag = object.Tag();
+    if (tag == tags::kHero) {
+        hero_ = ObjectRef(&object);
+        return;
+    }
+    if (tag == tags::kBorder) {
+        const Vec2 at = Ground(object.Position());
+        fence_.min = fence_.seen ? glm::min(fence_.min, at) : at;
+        fence_.max = fence_.seen ? glm::max(fence_.max, at) : at;
+        fence_.seen = true;
+        return;
+    }
+    const std::optional<SightKind> kind = SightKindOf(tag);
+    if (!kind) {
+        return;
+    }
+    if (IsEnemy(*kind)) {
+        if (!FallenOrFlinching(object)) {
+            sights_.push_back({Ground(object.Position()), *kind});
+        }
+    } else if (const Vec3 position = object.Position(); position.y < kLyingHeight) {
+        sights_.push_back({Ground(position), *kind});
+    }
+}
+
+}  // namespace kd
