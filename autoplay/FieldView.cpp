@@ -1,5 +1,8 @@
 #include "autoplay/FieldView.h"
 
+#include <array>
+#include <utility>
+
 #include "gamebase/Tags.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -8,6 +11,15 @@ namespace kd {
 
 namespace {
 
+// The tags of what the player touches, and what it sees them as.
+constexpr std::array<std::pair<std::string_view, SightKind>, 6> kSeenTags{{
+    {tags::kSoldier, SightKind::Soldier},
+    {tags::kArcher, SightKind::Archer},
+    {tags::kTroll, SightKind::Troll},
+    {tags::kCoin, SightKind::Coin},
+    {tags::kReward, SightKind::Reward},
+    {tags::kMask, SightKind::Mask},
+}};
 constexpr float kLyingHeight = 1.5f;  // a pickup below this lies on the ground (or lands soon)
 
 // A fallen enemy plays its death on screen; a troll just hit flinches, and a hero thrown at it
@@ -48,23 +60,10 @@ bool IsPickup(SightKind kind) {
 }
 
 std::optional<SightKind> SightKindOf(std::string_view tag) {
-    if (tag == tags::kSoldier) {
-        return SightKind::Soldier;
-    }
-    if (tag == tags::kArcher) {
-        return SightKind::Archer;
-    }
-    if (tag == tags::kTroll) {
-        return SightKind::Troll;
-    }
-    if (tag == tags::kCoin) {
-        return SightKind::Coin;
-    }
-    if (tag == tags::kReward) {
-        return SightKind::Reward;
-    }
-    if (tag == tags::kMask) {
-        return SightKind::Mask;
+    for (const auto& [seen, kind] : kSeenTags) {
+        if (tag == seen) {
+            return kind;
+        }
     }
     return std::nullopt;
 }
