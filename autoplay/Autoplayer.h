@@ -35,14 +35,14 @@ class Autoplayer {
 public:
     /// Tunable rules of play.
     struct Rules {
-        HandRules hand;
+        HandRules hand;           ///< the pointer's pace
         float stillSpeed = 1.3f;  ///< units per second under which the hero can be thrown
         std::string_view moneyCounter = "Money Text";  ///< the label that shows the money
         int finishingReserve = 60;  ///< money kept after the level's last purchase: more than 50
                                     ///< finishes the level
-        AbilityRules abilities;
-        WorthRules worth;
-        ThrowRules throws;
+        AbilityRules abilities;     ///< when each ability pays
+        WorthRules worth;           ///< what touching each thing is worth
+        ThrowRules throws;          ///< the throw's reach, clearances and drags
     };
 
     Autoplayer() : Autoplayer(Rules{}) {}
