@@ -1,8 +1,8 @@
 #include "app/LevelLog.h"
 
 #include "game/GameManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

@@ -7,8 +7,8 @@
 #include "gamebase/RunLog.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

@@ -19,12 +19,12 @@
 #include "game/UtilScript.h"
 #include "gamebase/PreferenceKeys.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/data/JsonSupport.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/graphics/ScreenCapture.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace {
 

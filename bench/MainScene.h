@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/GameSetup.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd::bench {

@@ -2,12 +2,12 @@
 
 #include "castle/CastleManager.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/FilledImage.h"
 #include "spawning/SpawnManager.h"
 

@@ -13,12 +13,12 @@
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 
 namespace kd {

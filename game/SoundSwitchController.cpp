@@ -2,9 +2,9 @@
 
 #include "gamebase/PreferenceKeys.h"
 #include "platform/Operations.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

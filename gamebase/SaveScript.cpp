@@ -1,6 +1,6 @@
 #include "gamebase/SaveScript.h"
 
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

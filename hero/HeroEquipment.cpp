@@ -7,9 +7,9 @@
 #include "game/GameManager.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

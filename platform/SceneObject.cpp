@@ -206,16 +206,8 @@ Vec3 SceneObject::TransformPoint(Vec3 local) const {
     return Vec3(WorldMatrix() * Vec4(local, 1.0f));
 }
 
-Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
-}
-
 void SceneObject::LookAt(Vec3 point, Vec3 up) {
     SetRotation(LookRotation(point - Position(), up, Rotation()));
-}
-
-void SceneObject::RotateAboutWorldAxis(Vec3 axis, float degrees) {
-    SetRotation(AngleAxis(degrees, axis) * Rotation());
 }
 
 // ---- components -------------------------------------------------------------------------

@@ -115,15 +115,12 @@ public:
     Vec3 Forward() const;
     Vec3 Right() const;
     Vec3 Up() const;
-    /// Local point to world, and back.
+    /// Local point to world.
     Vec3 TransformPoint(Vec3 local) const;
-    Vec3 InverseTransformPoint(Vec3 world) const;
 
     /// Turns the forward axis at `point` with `up` as up; keeps the rotation when the point is
     /// where the object stands or straight above or below it.
     void LookAt(Vec3 point, Vec3 up = kUp);
-    /// Turns the object by `degrees` about a world axis through its own position.
-    void RotateAboutWorldAxis(Vec3 axis, float degrees);
 
     // ---- components -----------------------------------------------------------------------
 

@@ -107,15 +107,6 @@ void TweenSystem::Kill(TweenId id) {
     }
 }
 
-void TweenSystem::KillAll(const SceneObject& object) {
-    const ObjectRef ref(&object);
-    for (Tween& tween : tweens_) {
-        if (tween.object == ref) {
-            tween.object = ObjectRef{};
-        }
-    }
-}
-
 bool TweenSystem::IsRunning(TweenId id) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [id](const Tween& tween) {
         return tween.id == id && tween.object.Get() != nullptr;

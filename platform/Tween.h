@@ -63,8 +63,6 @@ public:
 
     /// Ends a tween where it stands, without a last write.
     void Kill(TweenId id);
-    /// Ends every tween on `object`.
-    void KillAll(const SceneObject& object);
     /// True while the tween has not ended.
     bool IsRunning(TweenId id) const;
     /// Advances every tween by `deltaTime` of scaled time and writes its value.

@@ -194,16 +194,28 @@ public:
     /// Frees every object of the scene (deactivation steps first), routines and tweens with them.
     void UnloadScene();
 
-    // ---- used by SceneObject and Behaviour ------------------------------------------------
+private:
+    // SceneObject tells the world of its tree's changes through the hooks below; game code
+    // never calls them, as they keep the order of steps and the first-frame queue.
+    friend class SceneObject;
 
+    // ---- SceneObject's hooks (WorldLifecycle.cpp) ------------------------------------------
+
+    /// The object became live: creation steps not yet run, activation steps, first-frame queue.
     void OnBecameLive(SceneObject& object);
+    /// The object stopped being live: its routines stop, its deactivation steps run.
     void OnStoppedBeingLive(SceneObject& object);
+    /// A tree joined the scene: its objects belong to this world, its behaviours take slots.
     void Register(SceneObject& object);
+    /// A component was added to an object of the scene; its steps run at once when live.
     void RegisterComponent(Component& component);
+    /// A tree leaves the scene: its behaviours give up their slots and queued first frames.
     void Unregister(SceneObject& object);
+    /// The hidden object above the top of the scene.
     SceneObject& SceneRoot() const { return *root_; }
 
-private:
+    // ---- the world's own steps -------------------------------------------------------------
+
     void BeginFrame(double realSeconds);
     void RunPausedFrame();
     void ForEachLiveBehaviour(void (Behaviour::*step)());

@@ -4,10 +4,10 @@
 #include "castle/CannonBallController.h"
 #include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 

@@ -18,11 +18,11 @@
 #include "enemies/EnemyTrollController.h"
 #include "game/GameManager.h"
 #include "hero/CircleController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/graphics/GraphicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd {

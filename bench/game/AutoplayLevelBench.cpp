@@ -22,10 +22,10 @@
 #include "autoplay/Autoplayer.h"
 #include "bench/CountingAllocator.h"
 #include "game/GameManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/graphics/GraphicsScene.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 namespace {

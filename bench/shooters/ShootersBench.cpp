@@ -14,9 +14,9 @@
 #include "bench/FrameLoop.h"
 #include "enemies/EnemyArcherController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd {

@@ -64,10 +64,6 @@ void Animator::SetAnimationSet(std::string_view name) {
     Bind(set);
 }
 
-const AnimationSet* Animator::CurrentSet() const {
-    return playback_.set;
-}
-
 std::string_view Animator::CurrentState() const {
     const AnimationSet* set = playback_.set;
     if (set == nullptr || playback_.current.state < 0) {

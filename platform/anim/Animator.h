@@ -60,8 +60,6 @@ public:
     /// trigger is cleared. Giving the set that already plays changes nothing. An unknown name
     /// leaves the controller with no set (it then writes nothing) and logs a line.
     void SetAnimationSet(std::string_view name);
-    /// The set that plays, or null when none is found (no AnimationSystem, unknown name).
-    const AnimationSet* CurrentSet() const;
 
     /// Name of the state that plays; empty with no set.
     std::string_view CurrentState() const;

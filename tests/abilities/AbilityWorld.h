@@ -12,8 +12,8 @@
 #include "abilities/AbilityManager.h"
 #include "app/GameSetup.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 

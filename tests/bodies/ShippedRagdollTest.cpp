@@ -11,10 +11,10 @@
 #include "enemies/CharacterManager.h"
 #include "enemies/EnemyTrollController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 #include "tests/support/ShippedScene.h"
 

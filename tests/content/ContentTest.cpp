@@ -15,9 +15,9 @@
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/GameManager.h"
 #include "game/PauseController.h"
 #include "platform/Operations.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 #include "tests/content/ShippedGame.h"
 
 namespace kd::test {

@@ -14,8 +14,8 @@
 
 #include "app/GameSetup.h"
 #include "autoplay/Autoplayer.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 #include "tests/e2e/KeepdashRun.h"
 #include "tests/support/Places.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 #include "tests/e2e/KeepdashRun.h"
 
 namespace kd::test {

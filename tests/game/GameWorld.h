@@ -26,11 +26,11 @@
 #include "gamebase/SaveScript.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/graphics/Material.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd::test {

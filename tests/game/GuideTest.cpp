@@ -11,8 +11,8 @@
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 #include "tests/support/TempFolder.h"
 

@@ -13,8 +13,8 @@
 #include "castle/CastleManager.h"
 #include "game/GameManager.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 namespace {

@@ -17,9 +17,9 @@
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd::test {

@@ -18,12 +18,12 @@
 #include "pickups/CoinManager.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd::test {

@@ -24,8 +24,8 @@
 #include "game/GameManager.h"
 #include "gamebase/SaveScript.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

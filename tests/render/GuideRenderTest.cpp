@@ -10,7 +10,7 @@
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
 #include "hero/HeroMovementController.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempFolder.h"
 

@@ -13,9 +13,9 @@
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "castle/DefenderController.h"
 #include "enemies/EnemyArcherController.h"
 #include "gamebase/SaveScript.h"
-#include "platform/PreferenceStore.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace kd::test {
 

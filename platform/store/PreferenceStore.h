@@ -11,6 +11,8 @@
 // but not written is read into memory: its values are used, this run's changes are not kept.
 // Creating a new store is safe against another process creating it at the same moment. Nothing
 // here throws: a failure is a log line and, for a read, the value 0. Game thread only.
+//
+// This is the store's whole interface; the other headers of platform/store/ are its own parts.
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,18 @@
+#pragma once
+// What a PreferenceStore holds of SQLite, shared by the files that make up the store. Internal to
+// the preference store.
+
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/Schema.h"
+
+namespace kd {
+
+struct PreferenceStore::Database {
+    store::Opening opened;
+    // A write of the open group failed or its transaction could not begin: the group is dropped.
+    bool groupFailed = false;
+
+    sqlite3* Db() const { return opened.connection.get(); }
+};
+
+}  // namespace kd
