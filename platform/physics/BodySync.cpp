@@ -224,7 +224,7 @@ bool PhysicsSimulation::RefreshKind(BodySlot& slot) {
     return !(oldOffset == slot.offset);
 }
 
-void PhysicsSimulation::CarryInPose(BodySlot& slot, bool offsetMoved) {
+inline void PhysicsSimulation::CarryInPose(BodySlot& slot, bool offsetMoved) {
     const SceneObject& object = slot.component->Object();
     const Vec3 position = WorldPosition(object);
     const Quat rotation = WorldRotation(object);
@@ -239,7 +239,7 @@ void PhysicsSimulation::CarryInPose(BodySlot& slot, bool offsetMoved) {
     slot.lastRotation = rotation;
 }
 
-void PhysicsSimulation::PrepareMotion(BodySlot& slot, float step) {
+inline void PhysicsSimulation::PrepareMotion(BodySlot& slot, float step) {
     const RigidBody& component = *slot.component;
     btRigidBody& body = slot.body;
     const bool pulled = component.useGravity && !slot.kinematic;

@@ -171,7 +171,7 @@ bool PhysicsSimulation::ResizeShape(ColliderSlot& slot, Vec3 scale) {
 // Most colliders stand still (the fence, the castle, what lies on the ground): their world pose
 // and scale, which cost a walk up the tree, are read again only when a pose stamp has grown.
 // True when they were read again.
-bool PhysicsSimulation::SeeObject(ColliderSlot& slot) {
+inline bool PhysicsSimulation::SeeObject(ColliderSlot& slot) {
     const SceneObject& object = slot.collider->Object();
     const std::uint64_t stamp = ChainStamp(object);
     if (slot.seen && stamp == slot.seenStamp) {
@@ -218,7 +218,7 @@ void PhysicsSimulation::CarryInColliders() {
     }
 }
 
-void PhysicsSimulation::UpdateBroadphaseBox(ColliderSlot& slot) {
+inline void PhysicsSimulation::UpdateBroadphaseBox(ColliderSlot& slot) {
     btVector3 min;
     btVector3 max;
     slot.shape.Get()->getAabb(slot.placedAt, min, max);

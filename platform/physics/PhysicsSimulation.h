@@ -94,6 +94,7 @@ private:
     void Shutdown();
 
     // slots (PhysicsSlots.cpp)
+    std::int32_t Tie(PhysicsLink& link, std::int32_t index);
     std::int32_t EnsureSlot(Collider& collider);
     std::int32_t EnsureSlot(RigidBody& body);
     std::int32_t EnsureSlot(Joint& joint);
@@ -102,6 +103,9 @@ private:
     void MarkCollidersDirty(const SceneObject& object);
     std::int32_t LiveBodyOf(const SceneObject& object) const;
     std::int32_t BodyInWorld(const RigidBody* body) const;
+
+    // The helpers that the per-collider and per-body loops call are defined inline in their
+    // one file, so that each loop compiles as one piece.
 
     // colliders (ColliderSync.cpp)
     void PlaceColliders();

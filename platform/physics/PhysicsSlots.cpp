@@ -7,19 +7,30 @@
 #include "platform/physics/PhysicsSimulation.h"
 
 namespace kd {
+namespace {
+
+// A contact names the two Bullet objects; their marks lead back to the slot and the object.
+void MarkOwner(btCollisionObject& object, std::int32_t index, Owner owner, SceneObject& scene) {
+    object.setUserIndex(index);
+    object.setUserIndex2(owner);
+    object.setUserPointer(&scene);
+}
+
+}  // namespace
+
+std::int32_t PhysicsSimulation::Tie(PhysicsLink& link, std::int32_t index) {
+    link.simulation = this;
+    link.slot = index;
+    return index;
+}
 
 std::int32_t PhysicsSimulation::EnsureSlot(Collider& collider) {
     if (collider.link_.Linked()) {
         return collider.link_.slot;
     }
     const std::int32_t index = TakeSlot(colliders_, freeColliders_, MakeColliderSlot(collider));
-    btCollisionObject& object = colliders_[index]->object;
-    object.setUserIndex(index);
-    object.setUserIndex2(kColliderOwner);
-    object.setUserPointer(&collider.Object());
-    collider.link_.simulation = this;
-    collider.link_.slot = index;
-    return index;
+    MarkOwner(colliders_[index]->object, index, kColliderOwner, collider.Object());
+    return Tie(collider.link_, index);
 }
 
 // A spare slot is made afresh in place, so that it starts exactly as a new one would.
@@ -41,13 +52,8 @@ std::int32_t PhysicsSimulation::EnsureSlot(RigidBody& body) {
     }
     const std::int32_t index =
         TakeSlot(bodies_, freeBodies_, std::make_unique<BodySlot>(body, &placeholder_));
-    btRigidBody& rigid = bodies_[index]->body;
-    rigid.setUserIndex(index);
-    rigid.setUserIndex2(kBodyOwner);
-    rigid.setUserPointer(&body.Object());
-    body.link_.simulation = this;
-    body.link_.slot = index;
-    return index;
+    MarkOwner(bodies_[index]->body, index, kBodyOwner, body.Object());
+    return Tie(body.link_, index);
 }
 
 std::int32_t PhysicsSimulation::EnsureSlot(Joint& joint) {
@@ -55,9 +61,7 @@ std::int32_t PhysicsSimulation::EnsureSlot(Joint& joint) {
         return joint.link_.slot;
     }
     const std::int32_t index = TakeSlot(joints_, freeJoints_, std::make_unique<JointSlot>(joint));
-    joint.link_.simulation = this;
-    joint.link_.slot = index;
-    return index;
+    return Tie(joint.link_, index);
 }
 
 std::uint32_t PhysicsSimulation::NewToken() {
