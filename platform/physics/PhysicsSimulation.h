@@ -104,8 +104,9 @@ private:
     std::int32_t LiveBodyOf(const SceneObject& object) const;
     std::int32_t BodyInWorld(const RigidBody* body) const;
 
-    // The helpers that the per-collider and per-body loops call are defined inline in their
-    // one file, so that each loop compiles as one piece.
+    // SeeObject, UpdateBroadphaseBox, CarryInPose and PrepareMotion, which the carry-in calls
+    // for every collider and body at every step, are defined inline in their one file, so that
+    // each loop compiles as one piece.
 
     // colliders (ColliderSync.cpp)
     void PlaceColliders();
