@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/SceneObject.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RigidBody.h"
+#include "platform/physics/PhysicsSimulation.h"
 
 namespace kd {
 namespace {
@@ -26,14 +25,10 @@ void Collider::SetEnabled(bool enabled) {
     }
     enabled_ = enabled;
     if (Object().IsLive()) {
-        if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
-            physics->Switched(*this);
+        if (PhysicsSimulation* simulation = PhysicsSimulation::Of(*GetWorld())) {
+            simulation->Switched(*this);
         }
     }
-}
-
-RigidBody* Collider::AttachedRigidBody() const {
-    return Object().GetComponent<RigidBody>();
 }
 
 void Collider::VisitFields(FieldVisitor& visitor) {
@@ -47,26 +42,26 @@ void Collider::VisitFields(FieldVisitor& visitor) {
 }
 
 void Collider::OnJoinWorld() {
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
-        physics->Joined(*this);
+    if (PhysicsSimulation* simulation = PhysicsSimulation::Of(*GetWorld())) {
+        simulation->Joined(*this);
     }
 }
 
 void Collider::OnActivate() {
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
-        physics->Attach(*this);
+    if (PhysicsSimulation* simulation = PhysicsSimulation::Of(*GetWorld())) {
+        simulation->Attach(*this);
     }
 }
 
 void Collider::OnDeactivate() {
     if (link_.Linked()) {
-        link_.world->Detach(*this);
+        link_.simulation->Detach(*this);
     }
 }
 
 void Collider::OnDestroy() {
     if (link_.Linked()) {
-        link_.world->Release(*this);
+        link_.simulation->Release(*this);
     }
 }
 

@@ -13,8 +13,6 @@
 
 namespace kd {
 
-class RigidBody;
-
 /// A collider's shape in world units, after the object's world scale.
 struct ScaledShape {
     enum class Kind { Box, Sphere, Capsule };
@@ -49,8 +47,6 @@ public:
         int direction = 0;
     };
     virtual ShapeFields Fields() const = 0;
-    /// The rigid body on the same object, if that object carries one; null otherwise.
-    RigidBody* AttachedRigidBody() const;
 
     // ---- component ------------------------------------------------------------------------
 
@@ -82,7 +78,7 @@ protected:
     Collider(const Collider&) = default;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSimulation;
     bool enabled_ = true;
     PhysicsLink link_;
 };

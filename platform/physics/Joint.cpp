@@ -1,7 +1,7 @@
 #include "platform/physics/Joint.h"
 
 #include "platform/SceneObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsSimulation.h"
 
 namespace kd {
 
@@ -22,20 +22,20 @@ void Joint::VisitFields(FieldVisitor& visitor) {
 }
 
 void Joint::OnActivate() {
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
-        physics->Attach(*this);
+    if (PhysicsSimulation* simulation = PhysicsSimulation::Of(*GetWorld())) {
+        simulation->Attach(*this);
     }
 }
 
 void Joint::OnDeactivate() {
     if (link_.Linked()) {
-        link_.world->Detach(*this);
+        link_.simulation->Detach(*this);
     }
 }
 
 void Joint::OnDestroy() {
     if (link_.Linked()) {
-        link_.world->Release(*this);
+        link_.simulation->Release(*this);
     }
 }
 

@@ -50,7 +50,7 @@ public:
     bool enableCollision = false;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSimulation;
     Quat target_ = IdentityRotation();
     PhysicsLink link_;
 };

@@ -19,7 +19,9 @@
 //     checked: an event reaches a behaviour only while both are switched on, on live objects,
 //     and in the same switched-on period in which the overlap was found.
 //
-// docs/PHYSICS.md gives the rules in full. Everything runs on the game thread.
+// docs/PHYSICS.md gives the rules in full. Everything runs on the game thread. The colliders,
+// bodies and joints report their changes to the simulation behind this face, which is private
+// to the physics folder (PhysicsSimulation.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +32,7 @@
 
 namespace kd {
 
-class Collider;
-class Joint;
-class RigidBody;
+class PhysicsSimulation;
 
 class PhysicsWorld final : public WorldSystem {
 public:
@@ -44,8 +44,8 @@ public:
     /// The physics world of `world`, or null when it has none.
     static PhysicsWorld* Of(const World& world);
 
-    /// World gravity, (0, -9.81, 0) unless set; a change holds from the next step.
-    Vec3 Gravity() const;
+    /// World gravity, (0, -9.81, 0) unless set; a change holds from the next step. A value
+    /// that is not finite is ignored.
     void SetGravity(Vec3 gravity);
 
     /// What the simulation holds after the last step.
@@ -68,29 +68,10 @@ public:
     void OnPhysicsStep(World& world, float step) override;
     void OnSceneUnloaded(World& world) override;
 
-    // ---- used by the components: each call reports a change of the component's state ------
-
-    void Joined(Collider& collider);  // a slot is set aside, so that Attach takes no heap
-    void Attach(Collider& collider);
-    void Detach(Collider& collider);
-    void Release(Collider& collider);
-    void Switched(Collider& collider);
-
-    void Attach(RigidBody& body);
-    void Detach(RigidBody& body);
-    void Release(RigidBody& body);
-    void KinematicSwitched(RigidBody& body);
-    Vec3 Velocity(const RigidBody& body) const;
-    void SetVelocity(RigidBody& body, Vec3 velocity);
-    void AddForce(RigidBody& body, Vec3 force);
-
-    void Attach(Joint& joint);
-    void Detach(Joint& joint);
-    void Release(Joint& joint);
-
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // The components reach the simulation through it (PhysicsSimulation::Of).
+    friend class PhysicsSimulation;
+    std::unique_ptr<PhysicsSimulation> simulation_;
 };
 
 }  // namespace kd

@@ -1,23 +1,23 @@
 #include "platform/physics/RigidBody.h"
 
 #include "platform/SceneObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsSimulation.h"
 
 namespace kd {
 
 Vec3 RigidBody::Velocity() const {
-    return link_.Linked() ? link_.world->Velocity(*this) : Vec3{0.0f};
+    return link_.Linked() ? link_.simulation->Velocity(*this) : Vec3{0.0f};
 }
 
 void RigidBody::SetVelocity(Vec3 velocity) {
     if (link_.Linked() && IsFinite(velocity)) {
-        link_.world->SetVelocity(*this, velocity);
+        link_.simulation->SetVelocity(*this, velocity);
     }
 }
 
 void RigidBody::AddForce(Vec3 force) {
     if (link_.Linked() && IsFinite(force)) {
-        link_.world->AddForce(*this, force);
+        link_.simulation->AddForce(*this, force);
     }
 }
 
@@ -27,7 +27,7 @@ void RigidBody::SetKinematic(bool kinematic) {
     }
     isKinematic_ = kinematic;
     if (link_.Linked()) {
-        link_.world->KinematicSwitched(*this);
+        link_.simulation->KinematicSwitched(*this);
     }
 }
 
@@ -43,20 +43,20 @@ void RigidBody::VisitFields(FieldVisitor& visitor) {
 }
 
 void RigidBody::OnActivate() {
-    if (PhysicsWorld* physics = PhysicsWorld::Of(*GetWorld())) {
-        physics->Attach(*this);
+    if (PhysicsSimulation* simulation = PhysicsSimulation::Of(*GetWorld())) {
+        simulation->Attach(*this);
     }
 }
 
 void RigidBody::OnDeactivate() {
     if (link_.Linked()) {
-        link_.world->Detach(*this);
+        link_.simulation->Detach(*this);
     }
 }
 
 void RigidBody::OnDestroy() {
     if (link_.Linked()) {
-        link_.world->Release(*this);
+        link_.simulation->Release(*this);
     }
 }
 

@@ -61,7 +61,7 @@ public:
     bool freezeRotationZ = false;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsSimulation;
     bool isKinematic_ = false;
     PhysicsLink link_;
 };
