@@ -20,10 +20,6 @@ constexpr float kBodyTurn = 0.5f;
 
 EnemyArcherController::EnemyArcherController() : MarchingEnemy(kArcher) {}
 
-int EnemyArcherController::DropFor(int roll) {
-    return kArcher.drops.TypeFor(roll);
-}
-
 void EnemyArcherController::VisitFields(FieldVisitor& v) {
     MarchingEnemy::VisitFields(v);
     v("_arrow", _arrow);

@@ -13,9 +13,6 @@ class EnemyArcherController final : public MarchingEnemy {
 public:
     EnemyArcherController();
 
-    /// Reward types by drop roll (0 to 100): 96+ gives 3, 86+ gives 2, 66+ gives 1, else a coin.
-    static int DropFor(int roll);
-
     /// Re-arms the archer as every enemy; the new life has not crossed into the field yet.
     void OnActivate() override;
     /// Leaving a "Border" volume is the crossing into the field: the first one of a life

@@ -13,10 +13,6 @@ constexpr MarchingEnemy::Kind kSoldier{EnemyKind::Soldier, {81, 91, 96}, "Run", 
 
 EnemyController::EnemyController() : MarchingEnemy(kSoldier) {}
 
-int EnemyController::DropFor(int roll) {
-    return kSoldier.drops.TypeFor(roll);
-}
-
 void EnemyController::VisitFields(FieldVisitor& v) {
     MarchingEnemy::VisitFields(v);
     v("_bomb", _bomb);

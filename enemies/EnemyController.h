@@ -13,9 +13,6 @@ class EnemyController final : public MarchingEnemy {
 public:
     EnemyController();
 
-    /// Reward types by drop roll (0 to 100): 96+ gives 3, 91+ gives 2, 81+ gives 1, else a coin.
-    static int DropFor(int roll);
-
     /// Re-arms the soldier as every enemy, and shows the bomb.
     void OnActivate() override;
     /// The death fade, then the march or the vacuum pull.

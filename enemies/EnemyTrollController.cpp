@@ -30,10 +30,6 @@ constexpr float kBackToRest = 0.2f;
 
 EnemyTrollController::EnemyTrollController() : MarchingEnemy(kTroll) {}
 
-int EnemyTrollController::DropFor(int roll) {
-    return kTroll.drops.TypeFor(roll);
-}
-
 void EnemyTrollController::VisitFields(FieldVisitor& v) {
     v("sword", sword);
     v("crown", crown);

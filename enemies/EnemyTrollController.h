@@ -21,9 +21,6 @@ class EnemyTrollController final : public MarchingEnemy {
 public:
     EnemyTrollController();
 
-    /// Reward types by drop roll (0 to 100): 81+ gives 3, 61+ gives 2, 31+ gives 1, else a coin.
-    static int DropFor(int roll);
-
     /// One hit: blood; a troll whose health is already below 2 dies of it (`by` names the
     /// killer for the trace), else it loses the integer part of half the hero's kill streak,
     /// plus 1, and flinches ("Damage", and "Walk" unless it is attacking the castle). A fallen

@@ -17,7 +17,7 @@ build_packages=(
     libstb-dev nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
 )
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
     xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
 # glm and nlohmann-json are headers for every architecture; the rest come in arm64 builds, beside

@@ -1,24 +1,60 @@
 #!/usr/bin/env bash
 # Builds Keep Dash with its tests and runs them all. Installs missing Debian packages first.
 # Usage: scripts/test.sh [arm64]
-#   arm64  the 64-bit ARM cross build instead, its whole suite run under qemu-user, including
-#          the check that it plays the same game as the build machine's keepdash (built first)
+#   (none)  the formatting check of every tracked source, the release build's whole suite, then
+#           the unit suites once more in the sanitize build (address and undefined behaviour)
+#   arm64   the 64-bit ARM cross build instead, its whole suite run under qemu-user, including
+#           the check that it plays the same game as the build machine's keepdash (built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=release
+
+# Fails, naming them, when tracked .h/.cpp files differ from what clang-format makes of them.
+check_format() {
+    local report status=0 unformatted
+    report=$(git ls-files -z -- '*.h' '*.cpp' |
+        xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run --Werror 2>&1) || status=$?
+    unformatted=$(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' \
+        <<<"$report" | sort -u | paste -sd ' ' -)
+    if [ -n "$unformatted" ]; then
+        echo "scripts/test.sh: not formatted (clang-format -i them): $unformatted" >&2
+        return 1
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "scripts/test.sh: the formatting check could not run: $report" >&2
+        return 1
+    fi
+}
+
+# ctest with a display: window and renderer tests get Xvfb's, with Mesa's software renderer.
+run_ctest() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a -s "-screen 0 1280x1280x24" ctest "$@"
+    else
+        ctest "$@"
+    fi
+}
+
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1"
+}
+
 if [ "${1:-}" = arm64 ]; then
-    preset=arm64
     scripts/deps.sh arm64
     # The reference the arm64 build is compared with: the build machine's own keepdash.
     cmake --preset release >/dev/null
     cmake --build --preset release --target keepdash
-else
-    scripts/deps.sh test
+    build arm64
+    run_ctest --preset arm64
+    exit
 fi
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
-# Window and renderer tests need a display; Xvfb gives them one with Mesa's software renderer.
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    exec xvfb-run -a -s "-screen 0 1280x1280x24" ctest --preset "$preset"
-fi
-exec ctest --preset "$preset"
+
+scripts/deps.sh test
+check_format
+build release
+run_ctest --preset release
+# The unit suites once more under the sanitizers. The end-to-end suite (label "program": each
+# of its tests starts the keepdash program) is left out: it would be most of this pass's time,
+# for code the unit suites already run.
+build sanitize
+run_ctest --preset sanitize --label-exclude program

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/abilities/AbilityWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Abilities, AbilityButton,
                                                       &AbilityManager::VacuumOpen, "Vacuum Field"},
                                            ButtonCase{"shock", "Shock Button",
                                                       &AbilityManager::ShockOpen, "Shock Wave"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<ButtonCase>);
 
 }  // namespace
 }  // namespace kd::test

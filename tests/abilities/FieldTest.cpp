@@ -12,6 +12,7 @@
 #include "pickups/RewardManager.h"
 #include "platform/physics/Collider.h"
 #include "tests/abilities/AbilityWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -90,7 +91,7 @@ TEST_P(LongFramePull, StopsAtTheHero) {
 INSTANTIATE_TEST_SUITE_P(Pulled, LongFramePull,
                          ::testing::Values(PullCase{"coin", "Coin"}, PullCase{"reward", "Reward"},
                                            PullCase{"soldier", "Enemy0"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<PullCase>);
 
 TEST(ShockWave, GrowsForOneSecondKillingTheSoldiersAndArchersItReachesAndPulsingTheRing) {
     AbilityWorld w;
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       &AbilityManager::Vacuum, "Vacuum Field", 10.0},
                       SecondPressCase{"shock", &AbilityManager::ShockOpen, &AbilityManager::Shock,
                                       "Shock Wave", 1.0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    CaseName<SecondPressCase>);
 
 }  // namespace
 }  // namespace kd::test

@@ -13,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
 #include "tests/abilities/AbilityWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Types, RewardTest,
                                            RewardCase{"vacuum", 2, 1, "Vacuum Button"},
                                            RewardCase{"shock", 3, 2, "Shock Button"},
                                            RewardCase{"none", 4, -1, nullptr}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<RewardCase>);
 
 // A launch in slow motion (physics step 0.004 s) leaves with the speed it has at normal speed.
 struct LaunchCase {
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, SlowMotionLaunch,
                                            LaunchCase{"reward_throw", "Reward",
                                                       std::sqrt(36.0f + 4.0f)},
                                            LaunchCase{"cannon_ball", "Ball", 18.0f}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<LaunchCase>);
 
 }  // namespace
 }  // namespace kd::test

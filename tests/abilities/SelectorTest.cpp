@@ -10,6 +10,7 @@
 #include "enemies/MarchingEnemy.h"
 #include "spawning/SpawnManager.h"
 #include "tests/abilities/AbilityWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SelectorLists,
                                            ListCase{"back_to_the_pool_and_out_again_far_away",
                                                     Change::BackToThePoolAndOutAgainFarAway, 0},
                                            ListCase{"leaves_the_reach", Change::LeavesTheReach, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<ListCase>);
 
 }  // namespace
 }  // namespace kd::test

@@ -13,6 +13,7 @@
 #include "enemies/RagdollLimbsController.h"
 #include "platform/anim/Animator.h"
 #include "tests/bodies/BodiesWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -117,7 +118,7 @@ class JointTarget : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(JointTarget, IsTheAnimatedLimbsTurnFromItsStartInverted) {
     const TargetCase& row = GetParam();
     BodiesWorld w;
-    w.physics.SetGravity(Vec3{0.0f});
+    w.physics.SetGravity(Vec3{0.0f});  // the limb hangs still, turned by nothing but its drive
     SceneObject& animated = w.world.CreateObject("Animated Arm");
     animated.SetLocalRotation(row.start);
     SceneObject& pelvis = w.world.CreateObject("Pelvis");
@@ -144,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                    AngleAxis(90.0f, kUp), AngleAxis(-90.0f, kUp)},
         TargetCase{"turned_start_on_two_axes", kTwoAxes, kTwoAxes* AngleAxis(30.0f, kRight),
                    Product(Inverse(kTwoAxes* AngleAxis(30.0f, kRight)), kTwoAxes)}),
-    [](const ::testing::TestParamInfo<TargetCase>& row) { return std::string(row.param.name); });
+    CaseName<TargetCase>);
 
 TEST(RagdollLimbs, TheDrivenLimbTurnsAsTheAnimatedLimbTurns) {
     BodiesWorld w;
+    // Without gravity to sag it, the driven limb must end exactly where the animated one turned.
     w.physics.SetGravity(Vec3{0.0f});
     SceneObject& animated = w.world.CreateObject("Animated Arm");
     SceneObject& pelvis = w.world.CreateObject("Pelvis");

@@ -18,6 +18,7 @@ TEST(Ragdoll, FallingThroughTheHeroAndTheCastleCountsAsNothing) {
     CastleManager& castle = w.AddCastle();
     HeroMovementController& hero = w.AddHero();
     w.Start();
+    // The game's gravity, which the game world of the tests switches off: the ragdolls must fall.
     w.physics.SetGravity(Vec3{0.0f, -9.81f, 0.0f});
     w.Step(1);
     // Above the castle's volume, and above the hero, who stands at (0, 1, -8).

@@ -18,6 +18,8 @@
 #include "platform/World.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd {
 namespace {
@@ -28,18 +30,13 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class ContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keepdash-content-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_TRUE(folder_.Made()); }
 
     std::string StorePath(int run) const {
-        return (folder_ / ("prefs" + std::to_string(run) + ".sqlite3")).string();
+        return folder_.File("prefs" + std::to_string(run) + ".sqlite3");
     }
 
-    fs::path folder_;
+    test::TempFolder folder_{"keepdash-content"};
 };
 
 TEST_F(ContentTest, TheDataFolderLoadsWithoutProblems) {
@@ -65,30 +62,30 @@ double IdleLevelLostAt(const GameSetup& setup, const std::string& storePath, int
     return GameManager::instance && GameManager::instance->Lost ? world.Time() : 0.0;
 }
 
-TEST_F(ContentTest, AnIdleLevelZeroIsLostAfterHalfAMinuteToTwo) {
+struct IdleCase {
+    const char* name;
+    int level;
+};
+
+class IdleLevelTest : public ContentTest, public ::testing::WithParamInterface<IdleCase> {};
+
+// The first level, and the third with the trolls marching too, give an idle player as long.
+TEST_P(IdleLevelTest, IsLostAfterHalfAMinuteToTwo) {
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
     ASSERT_NE(setup, nullptr) << errors.Text();
     for (const std::uint64_t seed : {1u, 7u, 10u}) {
         SCOPED_TRACE(seed);
-        const double lost = IdleLevelLostAt(*setup, StorePath(static_cast<int>(seed)), 0, seed);
+        const double lost =
+            IdleLevelLostAt(*setup, StorePath(static_cast<int>(seed)), GetParam().level, seed);
         EXPECT_GE(lost, 35.0);
         EXPECT_LE(lost, 120.0);
     }
 }
 
-// With the trolls marching too, the third level gives an idle player as long as the first.
-TEST_F(ContentTest, AnIdleThirdLevelIsLostAfterHalfAMinuteToTwo) {
-    DataErrors errors;
-    const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
-    ASSERT_NE(setup, nullptr) << errors.Text();
-    for (const std::uint64_t seed : {1u, 7u, 10u}) {
-        SCOPED_TRACE(seed);
-        const double lost = IdleLevelLostAt(*setup, StorePath(static_cast<int>(seed)), 2, seed);
-        EXPECT_GE(lost, 35.0);
-        EXPECT_LE(lost, 120.0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Content, IdleLevelTest,
+                         ::testing::Values(IdleCase{"level_0", 0}, IdleCase{"level_2", 2}),
+                         test::CaseName<IdleCase>);
 
 struct SetCase {
     const char* name;
@@ -103,7 +100,7 @@ class TrollSetTest : public ContentTest, public ::testing::WithParamInterface<Se
 // must take the triggers the troll fires.
 TEST_P(TrollSetTest, ABadAnimationSetIsReportedAtLoad) {
     const SetCase& row = GetParam();
-    const fs::path data = folder_ / "data";
+    const fs::path data = folder_.Path() / "data";
     fs::copy(KEEPDASH_DATA_DIR, data, fs::copy_options::recursive);
     const fs::path troll = data / "templates" / "Troll.json";
     std::string text;
@@ -131,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "names the animation set 'Soldier', which has no trigger 'Walk'"},
                       SetCase{"unknown_death_set", "_deathAnimator", "TrollFall",
                               "names the animation set 'TrollFall', which does not exist"}),
-    [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
+    test::CaseName<SetCase>);
 
 template <class Fn>
 void ForEachObject(const SceneObject& object, const Fn& fn) {

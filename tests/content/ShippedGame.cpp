@@ -1,6 +1,5 @@
 #include "tests/content/ShippedGame.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/Trace.h"
@@ -51,11 +50,8 @@ bool ShippedGame::Tap(std::string_view name) {
 }
 
 TraceCapture::TraceCapture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "keepdash-trace-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-        folder_ = pattern;
-        open_ = Trace::Open((folder_ / "trace.jsonl").string());
+    if (folder_.Made()) {
+        open_ = Trace::Open(folder_.File("trace.jsonl"));
     }
     Trace::SetClock(0, 0.0, 0.0);  // the clock of a world made now, not of the last one
     EXPECT_TRUE(open_);
@@ -65,8 +61,6 @@ TraceCapture::~TraceCapture() {
     if (open_) {
         Trace::Close();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::vector<Json> TraceCapture::Lines() {
@@ -75,7 +69,7 @@ std::vector<Json> TraceCapture::Lines() {
         open_ = false;
     }
     std::vector<Json> lines;
-    std::ifstream in(folder_ / "trace.jsonl");
+    std::ifstream in(folder_.File("trace.jsonl"));
     for (std::string line; std::getline(in, line);) {
         lines.push_back(Json::parse(line));
     }

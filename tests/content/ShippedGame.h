@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +15,7 @@
 #include "autoplay/Autoplayer.h"
 #include "platform/World.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 
@@ -63,7 +63,7 @@ public:
     std::vector<Json> Lines();
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_{"keepdash-trace"};
     bool open_ = false;
 };
 

@@ -18,6 +18,7 @@
 
 #include "platform/store/PreferenceStore.h"
 #include "tests/e2e/KeepdashRun.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Places.h"
 
 namespace kd::test {
@@ -133,8 +134,8 @@ class BadRunTest : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(BadRunTest, IsRefusedWithAClearErrorAndTouchesNothing) {
     const BadRun& row = GetParam();
-    ScratchDir dir;
-    const fs::path place = dir.Path("place");
+    const TempFolder dir("keepdash-e2e");
+    const fs::path place = dir.File("place");
     fs::create_directory(place);
     const Launch launch = row.make(place);
     const std::string before = Listing(place);
@@ -144,8 +145,7 @@ TEST_P(BadRunTest, IsRefusedWithAClearErrorAndTouchesNothing) {
     EXPECT_TRUE(Listing(place) == before) << "the place changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, BadRunTest, ::testing::ValuesIn(BadRuns()),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, BadRunTest, ::testing::ValuesIn(BadRuns()), CaseName<BadRun>);
 
 // A trace or log that cannot be written (a device that refuses every write: writing to it
 // changes nothing) ends the run with status 1, not a silent 0.
@@ -155,9 +155,9 @@ TEST(ProgramOutputTest, ATraceOrLogThatCannotBeWrittenIsAnError) {
     }
     for (const char* option : {"--trace", "--log"}) {
         SCOPED_TRACE(option);
-        ScratchDir dir;
+        const TempFolder dir("keepdash-e2e");
         const RunResult run = RunKeepdashWith(
-            {{option, "/dev/full", "--frames", "120", "--prefs", dir.Path("prefs.sqlite3")}});
+            {{option, "/dev/full", "--frames", "120", "--prefs", dir.File("prefs.sqlite3")}});
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find("could not be written"), std::string::npos) << run.output;
     }
@@ -215,18 +215,18 @@ class BadDataTest : public ::testing::TestWithParam<BadData> {};
 // Each of these used to run for ever with status 0, or crash later in play.
 TEST_P(BadDataTest, StopsTheProgramWithStatusOneAndThePlace) {
     const BadData& row = GetParam();
-    ScratchDir dir;
-    const fs::path data = dir.Path("data");
+    const TempFolder dir("keepdash-e2e");
+    const fs::path data = dir.File("data");
     fs::copy(KEEPDASH_DATA_DIR, data, fs::copy_options::recursive);
     row.spoil(data);
     const RunResult run = RunKeepdashWith(
-        {{"--data", data.string(), "--prefs", dir.Path("prefs.sqlite3"), "--seconds", "5"}});
+        {{"--data", data.string(), "--prefs", dir.File("prefs.sqlite3"), "--seconds", "5"}});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(row.said), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, BadDataTest, ::testing::ValuesIn(BadDataFolders()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<BadData>);
 
 struct BadFont {
     const char* name;
@@ -247,11 +247,11 @@ TEST_P(FontTest, AFontThatCannotBeReadIsAClearError) {
         GTEST_SKIP() << "no display";
     }
     const BadFont& row = GetParam();
-    ScratchDir dir;
-    const fs::path place = dir.Path("place");
+    const TempFolder dir("keepdash-e2e");
+    const fs::path place = dir.File("place");
     fs::create_directory(place);
     const RunResult run = RunKeepdashWith(
-        {{"--font", row.make(place), "--frames", "1", "--prefs", dir.Path("prefs.sqlite3")},
+        {{"--font", row.make(place), "--frames", "1", "--prefs", dir.File("prefs.sqlite3")},
          kWindowEnvironment,
          false});
     EXPECT_EQ(run.status, row.status) << run.output;
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               1, "runs past the end of the file"},
                       BadFont{"whole", [](const fs::path&) { return std::string(kFont); }, 0, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    CaseName<BadFont>);
 
 // The trace's first line on the ring, on standard error: a second into the level, well after the
 // progress was loaded (a quit before that rightly saves nothing).
@@ -287,8 +287,8 @@ const char* const kInPlay = "\"event\":\"circle\"";
 TEST(ProgramSignalTest, EverySignalThatEndsARunSavesTheProgress) {
     for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        ScratchDir dir;
-        const std::string prefs = dir.Path("prefs.sqlite3");
+        const TempFolder dir("keepdash-e2e");
+        const std::string prefs = dir.File("prefs.sqlite3");
         KeepdashProcess run({{"--prefs", prefs, "--set", "money=70", "--frames", "100000000",
                               "--trace", "/dev/fd/2"}});
         ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
@@ -354,8 +354,8 @@ TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
     }
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty());
-    ScratchDir dir;
-    const std::string prefs = dir.Path("prefs.sqlite3");
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
     KeepdashProcess run({{"--prefs", prefs, "--set", "money=70", "--trace", "/dev/fd/2"},
                          {{"DISPLAY", display.Name()},
                           {"SDL_VIDEODRIVER", "x11"},
@@ -374,12 +374,12 @@ TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
 // The ring's size is traced once per second of scaled time: exactly one line for each whole
 // second passed, never two for one.
 TEST(ProgramTraceTest, TheRingIsTracedOncePerSecond) {
-    ScratchDir dir;
-    const RunResult run = RunKeepdash({"--frames", "600", "--prefs", dir.Path("prefs.sqlite3"),
-                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+    const TempFolder dir("keepdash-e2e");
+    const RunResult run = RunKeepdash({"--frames", "600", "--prefs", dir.File("prefs.sqlite3"),
+                                       "--trace", dir.File("trace.jsonl"), "--report"});
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<double> seconds;
-    for (const Json& line : Events(ReadTrace(dir.Path("trace.jsonl")), "circle")) {
+    for (const Json& line : Events(ReadTrace(dir.File("trace.jsonl")), "circle")) {
         seconds.push_back(std::floor(line.value("scaled", -1.0) + 1e-6));
     }
     const double scaled = run.report.value("scaledSeconds", 0.0);

@@ -40,8 +40,8 @@ TEST(CommandLine, MistakesGetOneLineAndShortRunsNoNoise) {
         {"one frame", {"--headless", "--frames", "1"}, 0, "0\n"},
     };
     for (const LineCase& c : cases) {
-        ScratchDir dir;
-        std::vector<std::string> args{"--prefs", dir.Path("prefs.sqlite3")};
+        const TempFolder dir("keepdash-e2e");
+        std::vector<std::string> args{"--prefs", dir.File("prefs.sqlite3")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const RunResult run = RunKeepdashCapturingErrors(args);
         EXPECT_EQ(run.status, c.status) << c.what;
@@ -54,9 +54,9 @@ TEST(CommandLine, MistakesGetOneLineAndShortRunsNoNoise) {
 // by the first window, and mapping them was a third of a headless start. The loader lists
 // every library it loads when LD_DEBUG asks it to.
 TEST(CommandLine, AHeadlessRunLoadsNoWindowLibrary) {
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     const RunResult run = RunKeepdashWith(
-        Launch({"--headless", "--frames", "1", "--prefs", dir.Path("prefs.sqlite3")},
+        Launch({"--headless", "--frames", "1", "--prefs", dir.File("prefs.sqlite3")},
                {{"LD_DEBUG", "libs"}}));
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_NE(run.output.find("libsqlite3"), std::string::npos) << "the loader's list";

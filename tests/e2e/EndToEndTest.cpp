@@ -54,9 +54,9 @@ std::vector<double> SpawnTimes(const std::vector<Json>& trace, const std::string
 }
 
 TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
-    ScratchDir dir;
-    const RunResult run = RunKeepdash({"--seed", "3", "--prefs", dir.Path("prefs.sqlite3"),
-                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+    const TempFolder dir("keepdash-e2e");
+    const RunResult run = RunKeepdash({"--seed", "3", "--prefs", dir.File("prefs.sqlite3"),
+                                       "--trace", dir.File("trace.jsonl"), "--report"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.report.value("outcome", ""), "lost");
     EXPECT_EQ(run.report.value("level", -1), 0);
@@ -69,7 +69,7 @@ TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
                 run.report["levels"][0].value("scaledSeconds", -1.0), 1e-6)
         << "no slow motion in an idle level";
 
-    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> trace = ReadTrace(dir.File("trace.jsonl"));
     // Soldiers from the first frame every 3 s, archers from 3 s; a second soldier stream at 30 s.
     const std::vector<double> soldiers = SpawnTimes(trace, "soldier");
     const std::vector<double> archers = SpawnTimes(trace, "archer");
@@ -102,16 +102,16 @@ TEST(EndToEnd, AnIdleLevelZeroIsLostWithTheWaveScheduleAndCastleHits) {
 // The first soldier (seed 3) comes from the south-west; a short drag to the left parks the hero on
 // its path, and it walks into his blade.
 TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
-    ScratchDir dir;
-    WriteJson(dir.Path("input.json"), Json::parse(R"({"events": [
+    const TempFolder dir("keepdash-e2e");
+    WriteJson(dir.File("input.json"), Json::parse(R"({"events": [
         {"t": 1.0, "press": [270, 500]},
         {"t": 1.05, "move": [200, 510]},
         {"t": 1.1, "release": [97, 525]}]})"));
     const RunResult run =
-        RunKeepdash({"--seed", "3", "--seconds", "50", "--prefs", dir.Path("prefs.sqlite3"),
-                     "--input", dir.Path("input.json"), "--trace", dir.Path("trace.jsonl")});
+        RunKeepdash({"--seed", "3", "--seconds", "50", "--prefs", dir.File("prefs.sqlite3"),
+                     "--input", dir.File("input.json"), "--trace", dir.File("trace.jsonl")});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> trace = ReadTrace(dir.File("trace.jsonl"));
     const std::vector<Json> spawns = Events(trace, "spawn");
     ASSERT_FALSE(spawns.empty());
     const Json firstSpawn = spawns.front()["position"];
@@ -146,14 +146,14 @@ TEST(EndToEnd, AScriptedThrowAtTheFirstSoldierKillsIt) {
 // seed moves with them): he picks it up, its button pops up, and the script taps it. The combo's
 // dash through the points around the castle cuts down the soldiers near them.
 TEST(EndToEnd, AScriptedTapOnTheComboButtonAfterARewardDashesThroughTheEnemiesNearTheCastle) {
-    ScratchDir dir;
-    WriteJson(dir.Path("input.json"),
+    const TempFolder dir("keepdash-e2e");
+    WriteJson(dir.File("input.json"),
               Json::parse(R"({"events": [{"t": 36.0, "tap": "Combo Button"}]})"));
     const RunResult run =
-        RunKeepdash({"--seed", "36", "--seconds", "40", "--prefs", dir.Path("prefs.sqlite3"),
-                     "--input", dir.Path("input.json"), "--trace", dir.Path("trace.jsonl")});
+        RunKeepdash({"--seed", "36", "--seconds", "40", "--prefs", dir.File("prefs.sqlite3"),
+                     "--input", dir.File("input.json"), "--trace", dir.File("trace.jsonl")});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> trace = ReadTrace(dir.File("trace.jsonl"));
     const std::vector<Json> abilities = Events(trace, "ability");
     ASSERT_EQ(abilities.size(), 3u);
     for (std::size_t i = 0; i < abilities.size(); ++i) {
@@ -178,14 +178,14 @@ TEST(EndToEnd, AScriptedTapOnTheComboButtonAfterARewardDashesThroughTheEnemiesNe
 }
 
 TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt) {
-    ScratchDir dir;
-    const std::string prefs = dir.Path("prefs.sqlite3");
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
     // The lose screen's button is tapped every few seconds; it is only there after the loss.
     Json taps = Json::array();
     for (int t = 40; t < 170; t += 4) {
         taps.push_back({{"t", t}, {"tap", "Lose Screen Button"}});
     }
-    WriteJson(dir.Path("input.json"), {{"events", taps}});
+    WriteJson(dir.File("input.json"), {{"events", taps}});
     const RunResult lost = RunKeepdash({"--prefs",   prefs,
                                         "--set",     "LevelValue=1",
                                         "--set",     "money=300",
@@ -194,10 +194,10 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
                                         "--set",     "_pricesWValue=1",
                                         "--set",     "_pricesCValue=1",
                                         "--seconds", "170",
-                                        "--input",   dir.Path("input.json"),
-                                        "--trace",   dir.Path("trace.jsonl")});
+                                        "--input",   dir.File("input.json"),
+                                        "--trace",   dir.File("trace.jsonl")});
     ASSERT_EQ(lost.status, 0) << lost.output;
-    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> trace = ReadTrace(dir.File("trace.jsonl"));
     const std::vector<Json> flags = Events(trace, "flag");
     ASSERT_FALSE(flags.empty());
     EXPECT_EQ(flags.front().value("name", ""), "Lost");
@@ -225,12 +225,12 @@ TEST(EndToEnd, SeededProgressSurvivesALossAndARestartAndANewProcessStartsFromIt)
 // Level 4 with trolls: the built-in player hits them, they fall, and each goes back to the troll
 // pool, which hands out only a copy waiting in it.
 TEST(EndToEnd, TrollsAreHitKilledAndGivenBackAndNoneIsHandedOutTwice) {
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     const RunResult run = RunKeepdash({"--autoplay", "--levels", "1", "--set", "LevelValue=4",
-                                       "--seed", "2", "--prefs", dir.Path("prefs.sqlite3"),
-                                       "--trace", dir.Path("trace.jsonl"), "--report"});
+                                       "--seed", "2", "--prefs", dir.File("prefs.sqlite3"),
+                                       "--trace", dir.File("trace.jsonl"), "--report"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<Json> trace = ReadTrace(dir.Path("trace.jsonl"));
+    const std::vector<Json> trace = ReadTrace(dir.File("trace.jsonl"));
     const auto trolls = [&](const std::string& event) {
         return std::count_if(trace.begin(), trace.end(), [&](const Json& line) {
             return line.value("event", "") == event && line.value("kind", "") == "troll";
@@ -276,13 +276,13 @@ TEST(EndToEnd, TrollsAreHitKilledAndGivenBackAndNoneIsHandedOutTwice) {
 // ability's button, only while it is shown.
 TEST(EndToEnd, TheBuiltInPlayerPicksUpRewardsAndUsesEachAbility) {
     constexpr int kSeeds = 4;
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     std::vector<std::vector<std::string>> runs;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         const std::string name = std::to_string(seed);
         runs.push_back({"--autoplay", "--levels", "1", "--seed", name, "--prefs",
-                        dir.Path("prefs" + name + ".sqlite3"), "--trace",
-                        dir.Path("trace" + name + ".jsonl")});
+                        dir.File("prefs" + name + ".sqlite3"), "--trace",
+                        dir.File("trace" + name + ".jsonl")});
     }
     const std::vector<RunResult> results = RunKeepdashTogether(runs);
     std::map<std::string, int> used;
@@ -291,7 +291,7 @@ TEST(EndToEnd, TheBuiltInPlayerPicksUpRewardsAndUsesEachAbility) {
         ASSERT_EQ(results[static_cast<std::size_t>(seed - 1)].status, 0);
         std::map<std::string, int> shown;  // buttons shown, by kind
         for (const Json& line :
-             Events(ReadTrace(dir.Path("trace" + std::to_string(seed) + ".jsonl")), "ability")) {
+             Events(ReadTrace(dir.File("trace" + std::to_string(seed) + ".jsonl")), "ability")) {
             const std::string kind = line.value("kind", "");
             const std::string state = line.value("state", "");
             if (state == "opened") {
@@ -310,11 +310,11 @@ TEST(EndToEnd, TheBuiltInPlayerPicksUpRewardsAndUsesEachAbility) {
 
 TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsProgress) {
     constexpr int kSeeds = 10;
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     std::vector<std::vector<std::string>> runs;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         runs.push_back({"--autoplay", "--levels", "1", "--report", "--seed", std::to_string(seed),
-                        "--prefs", dir.Path("prefs" + std::to_string(seed) + ".sqlite3")});
+                        "--prefs", dir.File("prefs" + std::to_string(seed) + ".sqlite3")});
     }
     const std::vector<RunResult> results = RunKeepdashTogether(runs);
 
@@ -372,11 +372,11 @@ TEST(EndToEnd, TheBuiltInPlayerWinsLevelZeroAndTheNextRunStartsLevelOneWithItsPr
 // length in real seconds, which slow motion only stretches, and no entry for the level the run
 // stopped in as it began.
 TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
-    ScratchDir dir;
-    const std::string prefs = dir.Path("prefs.sqlite3");
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
     const RunResult run =
         RunKeepdash({"--autoplay", "--levels", "2", "--seed", "2", "--prefs", prefs, "--set",
-                     "LevelIndex=40", "--trace", dir.Path("trace.jsonl"), "--report"});
+                     "LevelIndex=40", "--trace", dir.File("trace.jsonl"), "--report"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelLine> levels = LevelLines(run.output);
     ASSERT_EQ(levels.size(), 2u) << run.output;
@@ -399,7 +399,7 @@ TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
     EXPECT_LE(realTotal, run.report.value("realSeconds", 0.0));
 
     std::vector<long long> indexWrites;
-    for (const Json& write : Events(ReadTrace(dir.Path("trace.jsonl")), "storeWrite")) {
+    for (const Json& write : Events(ReadTrace(dir.File("trace.jsonl")), "storeWrite")) {
         if (write.value("key", "") == "LevelIndex") {
             indexWrites.push_back(write.value("value", -1LL));
         }
@@ -414,9 +414,9 @@ TEST(EndToEnd, LevelIndexGrowsByOneForEachLevelGoneOn) {
 // each buy button still has to come before the level can be finished, and the shop's button
 // stays up while nothing in it can be bought.
 TEST(EndToEnd, TheBuiltInPlayerWinsALevelOfTheSecondRoundWithEverythingBought) {
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     const RunResult run = RunKeepdash(
-        {"--autoplay", "--seed", "3", "--report", "--prefs", dir.Path("prefs.sqlite3"), "--set",
+        {"--autoplay", "--seed", "3", "--report", "--prefs", dir.File("prefs.sqlite3"), "--set",
          "LevelIndex=5", "--set", "money=100", "--set", "weaponValue=5", "--set", "partValue=5",
          "--set", "_pricesWValue=5", "--set", "_pricesCValue=5"});
     ASSERT_EQ(run.status, 0) << run.output;

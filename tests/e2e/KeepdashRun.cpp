@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -24,16 +23,6 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 }  // namespace
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "keepdash-e2e-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
 
 namespace {
 std::string Command(const Launch& launch) {
@@ -162,8 +151,8 @@ int KeepdashProcess::Wait() {
 }
 
 RunResult RunKeepdashCapturingErrors(const std::vector<std::string>& args) {
-    const ScratchDir dir;
-    const std::string errorsPath = dir.Path("stderr.txt");
+    const TempFolder dir("keepdash-e2e");
+    const std::string errorsPath = dir.File("stderr.txt");
     RunResult result = FinishKeepdash(
         popen((Command({args, {}, false}) + " 2>" + Quote(errorsPath)).c_str(), "r"));
     std::ifstream in(errorsPath);

@@ -31,8 +31,8 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
-    ScratchDir dir;
-    WriteJson(dir.Path("finger.json"), Json::parse(R"({"events": [
+    const TempFolder dir("keepdash-e2e");
+    WriteJson(dir.File("finger.json"), Json::parse(R"({"events": [
         {"t": 0.05, "press": [270, 500]},
         {"t": 0.08, "move": [200, 510]},
         {"t": 0.1, "release": [97, 525]},
@@ -42,11 +42,11 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
         {"t": 0.38, "release": [300, 800]}]})"));
     const RunResult windowed = RunKeepdashWith(
         Launch({"--size", "540x1170", "--seconds", "2", "--seed", "3", "--prefs",
-                dir.Path("window.sqlite3"), "--input", dir.Path("finger.json"), "--record",
-                dir.Path("recording.json"), "--trace", dir.Path("window.trace")},
+                dir.File("window.sqlite3"), "--input", dir.File("finger.json"), "--record",
+                dir.File("recording.json"), "--trace", dir.File("window.trace")},
                {}, false));
     ASSERT_EQ(windowed.status, 0) << windowed.output;
-    const Json recording = ReadJson(dir.Path("recording.json"));
+    const Json recording = ReadJson(dir.File("recording.json"));
     ASSERT_TRUE(recording.is_object());
     EXPECT_EQ(recording.value("seed", 0), 3);
     // The window's frames come as fast as the display takes them: the run is timed, not counted,
@@ -60,11 +60,11 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
     EXPECT_GE(Count(recording["events"], "window"), 2u) << "the pause and the resume";
 
     const RunResult replay =
-        RunKeepdash({"--input", dir.Path("recording.json"), "--prefs", dir.Path("replay.sqlite3"),
-                     "--trace", dir.Path("replay.trace")});
+        RunKeepdash({"--input", dir.File("recording.json"), "--prefs", dir.File("replay.sqlite3"),
+                     "--trace", dir.File("replay.trace")});
     ASSERT_EQ(replay.status, 0) << replay.output;
-    const std::vector<Json> played = ReadTrace(dir.Path("window.trace"));
-    const std::vector<Json> replayed = ReadTrace(dir.Path("replay.trace"));
+    const std::vector<Json> played = ReadTrace(dir.File("window.trace"));
+    const std::vector<Json> replayed = ReadTrace(dir.File("replay.trace"));
     ASSERT_FALSE(Events(played, "sceneLoad").empty());
     EXPECT_EQ(played, replayed);
 }
@@ -72,22 +72,22 @@ TEST(Record, AWindowedGameReplaysHeadlessToTheSameTrace) {
 // A headless game of the built-in player, begun on a store with money in it, replays without
 // the player, the seed or the store: the recording carries them.
 TEST(Record, AHeadlessRecordingCarriesTheSeedAndTheStoresValues) {
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     const RunResult played =
         RunKeepdash({"--autoplay", "--seconds", "40", "--seed", "5", "--set", "money=500",
-                     "--prefs", dir.Path("played.sqlite3"), "--record", dir.Path("recording.json"),
-                     "--trace", dir.Path("played.trace"), "--report"});
+                     "--prefs", dir.File("played.sqlite3"), "--record", dir.File("recording.json"),
+                     "--trace", dir.File("played.trace"), "--report"});
     ASSERT_EQ(played.status, 0) << played.output;
-    const Json recording = ReadJson(dir.Path("recording.json"));
+    const Json recording = ReadJson(dir.File("recording.json"));
     EXPECT_EQ(recording["set"].value("money", 0), 500);
     EXPECT_DOUBLE_EQ(recording.value("dt", 0.0), 1.0 / 60.0) << "alike frames: one frame time";
     EXPECT_GT(Count(recording["events"], "release"), 0u) << "the built-in player threw";
 
     const RunResult replay =
-        RunKeepdash({"--input", dir.Path("recording.json"), "--prefs", dir.Path("replay.sqlite3"),
-                     "--trace", dir.Path("replay.trace"), "--report"});
+        RunKeepdash({"--input", dir.File("recording.json"), "--prefs", dir.File("replay.sqlite3"),
+                     "--trace", dir.File("replay.trace"), "--report"});
     ASSERT_EQ(replay.status, 0) << replay.output;
-    EXPECT_EQ(ReadTrace(dir.Path("played.trace")), ReadTrace(dir.Path("replay.trace")));
+    EXPECT_EQ(ReadTrace(dir.File("played.trace")), ReadTrace(dir.File("replay.trace")));
     EXPECT_EQ(played.report, replay.report);
 }
 

@@ -31,16 +31,16 @@ TEST(WindowSound, TheBuiltInPlayersThrowsReachTheAudioDevice) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
-    ScratchDir dir;
+    const TempFolder dir("keepdash-e2e");
     const RunResult run = RunKeepdashWith(
         Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.1", "--frames", "90",
-                "--prefs", dir.Path("prefs.sqlite3"), "--trace", dir.Path("run.trace")},
-               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.Path("heard.raw")}}, false));
+                "--prefs", dir.File("prefs.sqlite3"), "--trace", dir.File("run.trace")},
+               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.File("heard.raw")}}, false));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("without sound"), std::string::npos) << run.output;
-    ASSERT_FALSE(Events(ReadTrace(dir.Path("run.trace")), "sound").empty())
+    ASSERT_FALSE(Events(ReadTrace(dir.File("run.trace")), "sound").empty())
         << "the player threw within the run";
-    EXPECT_GT(Loudest(dir.Path("heard.raw")), 0.05f);
+    EXPECT_GT(Loudest(dir.File("heard.raw")), 0.05f);
 }
 
 }  // namespace

@@ -58,37 +58,10 @@ ParticleSystem& CountingEffect(SceneObject& object) {
     return effect;
 }
 
-std::uint64_t SeedForRoll(int roll, int end) {
-    for (std::uint64_t seed = 1;; ++seed) {
-        if (Random(seed).Range(0, end) == roll) {
-            return seed;
-        }
-    }
-}
-
-Drop DropOfDeath(GameWorld& w, MarchingEnemy& enemy, int roll) {
-    const int coins = w.LiveWithTag("Coin");
-    std::vector<SceneObject*> rewards;
-    w.world.FindWithTag("Reward", rewards);
-    const std::size_t rewardsBefore = rewards.size();
-    w.world.Rng().Seed(SeedForRoll(roll));
-    enemy.Death("test");
-    rewards.clear();
-    w.world.FindWithTag("Reward", rewards);
-    const int newCoins = w.LiveWithTag("Coin") - coins;
-    const std::size_t newRewards = rewards.size() - rewardsBefore;
-    if (newCoins == 1 && newRewards == 0) {
-        return {0, nullptr};
-    }
-    if (newCoins == 0 && newRewards == 1) {
-        SceneObject* reward = rewards.back();
-        return {reward->GetComponent<RewardManager>()->rewardType, reward};
-    }
-    return {};
-}
-
 GameWorld::GameWorld(std::string prefsPath)
     : prefs(std::move(prefsPath)), physics(world.AddSystem(std::make_unique<PhysicsWorld>())) {
+    // The field has no ground: without gravity the enemies, the hero and the drops stay at the
+    // heights the tests put them, and a launched body's speed is its push alone.
     physics.SetGravity(Vec3{0.0f});
     world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));
     world.AddSystem(std::make_unique<EffectsSystem>());

@@ -32,6 +32,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EnemyDrops.h"
 
 namespace kd::test {
 
@@ -141,30 +143,7 @@ private:
     HeroMovementController* hero_ = nullptr;
 };
 
-/// Names a table row by its `name` field.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& row) {
-    return row.param.name;
-}
-
-/// What one death dropped: a coin (type 0) or the one reward made (type 1 to 3); type -1 for
-/// nothing or more than one thing.
-struct Drop {
-    int type = -1;
-    SceneObject* reward = nullptr;
-};
-/// A row of a drop table: a roll and what it drops.
-struct DropCase {
-    const char* name;
-    int roll;
-    int rewardType;  // 0: a coin
-};
-/// Starts `enemy`'s death with `roll` as its drop roll and tells what it dropped.
-Drop DropOfDeath(GameWorld& w, MarchingEnemy& enemy, int roll);
-
 /// A burst of one long-lived particle per Play, so that plays can be counted.
 ParticleSystem& CountingEffect(SceneObject& object);
-/// A seed for which the first Range(0, end) of a fresh generator gives `roll`.
-std::uint64_t SeedForRoll(int roll, int end = 101);
 
 }  // namespace kd::test

@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "tests/game/GameWorld.h"
 #include "tests/support/StoreLockedElsewhere.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 namespace {
@@ -179,31 +180,13 @@ TEST_F(LevelTest, AQuitBeforeTheFirstFrameSavesNothing) {
     EXPECT_FALSE(w.Logged("saved"));
 }
 
-// A scratch folder of one test, removed at its end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "keepdash-level-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Another running copy holds the store past the busy timeout when the player goes on: nothing
 // of the save is kept, the shared record stays what the store holds (the next scene's castle
 // and hero start from it), the win screen stays and says so, and going on once the store is
 // free again saves everything.
 TEST(LevelSaveTest, ANextLevelThatCannotBeSavedChangesNothingAndSaysSo) {
-    const ScratchFolder folder;
-    GameWorld w(folder.Path("prefs.sqlite3"));
+    const TempFolder folder("keepdash-level");
+    GameWorld w(folder.File("prefs.sqlite3"));
     const Progress stored{0, 0, 0, 100, 0};
     Store(w.prefs, stored);
     w.UseScene(Level);

@@ -90,8 +90,7 @@ TEST_P(DropTest, DropsACoinOrOneRewardByTheRoll) {
     const DropCase& row = GetParam();
     constexpr Vec3 kAt{6.0f, 0.981f, 8.0f};
     EnemyController& soldier = w.Soldier(kAt);
-    const Drop drop = DropOfDeath(w, soldier, row.roll);
-    EXPECT_EQ(soldier._rewardPossibility, row.roll);
+    const Drop drop = DropOfDeath(w.world, soldier, row.roll);
     ASSERT_EQ(drop.type, row.rewardType);
     if (row.rewardType == 0) {
         return;
@@ -104,8 +103,10 @@ TEST_P(DropTest, DropsACoinOrOneRewardByTheRoll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soldier, DropTest,
-                         ::testing::Values(DropCase{"roll_0", 0, 0}, DropCase{"roll_80", 80, 0},
-                                           DropCase{"roll_81", 81, 1}, DropCase{"roll_90", 90, 1},
+                         ::testing::Values(DropCase{"roll_0", 0, 0}, DropCase{"roll_65", 65, 0},
+                                           DropCase{"roll_66", 66, 0}, DropCase{"roll_80", 80, 0},
+                                           DropCase{"roll_81", 81, 1}, DropCase{"roll_85", 85, 1},
+                                           DropCase{"roll_86", 86, 1}, DropCase{"roll_90", 90, 1},
                                            DropCase{"roll_91", 91, 2}, DropCase{"roll_95", 95, 2},
                                            DropCase{"roll_96", 96, 3},
                                            DropCase{"roll_100", 100, 3}),

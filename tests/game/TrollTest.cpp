@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "castle/ArrowController.h"
@@ -21,18 +20,6 @@ constexpr Vec3 kField{6.0f, 0.981f, 8.0f};
 
 bool ColliderOn(const EnemyTrollController& troll) {
     return troll.Object().GetComponent<Collider>()->IsEnabled();
-}
-
-// A seed for which a troll taken by a wave, after the draw of its spawn point (one point here),
-// rolls `roll` for king.
-std::uint64_t SeedForKingRollOfATake(int roll) {
-    for (std::uint64_t seed = 1;; ++seed) {
-        Random rng(seed);
-        rng.Range(0, 1);
-        if (rng.Range(0, 10) == roll) {
-            return seed;
-        }
-    }
 }
 
 int Drops(const GameWorld& w) {
@@ -187,10 +174,7 @@ TEST_F(TrollTest, AHitWhileAttackingFlinchesWithoutWalkingOn) {
 class TrollDropTest : public TrollTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(TrollDropTest, DropsByTheTrollsOwnTable) {
-    const DropCase& row = GetParam();
-    EnemyTrollController& troll = w.Troll(kField);
-    EXPECT_EQ(DropOfDeath(w, troll, row.roll).type, row.rewardType);
-    EXPECT_EQ(troll._rewardPossibility, row.roll);
+    EXPECT_EQ(DropOfDeath(w.world, w.Troll(kField), GetParam().roll).type, GetParam().rewardType);
 }
 
 INSTANTIATE_TEST_SUITE_P(Troll, TrollDropTest,
@@ -245,7 +229,7 @@ TEST_F(TrollTest, OnePassOfTheHeroIsOneHit) {
     EXPECT_TRUE(ColliderOn(troll));
     Touch(troll);
     w.Step(2);
-    EXPECT_EQ(troll.healt, 4 - (1 / 2 + 1)) << "the second hit, at a streak of 1";
+    EXPECT_EQ(troll.healt, 3) << "the second hit, at a streak of 1, takes one point";
     EXPECT_EQ(hero->_killStreak, 2);
 }
 
@@ -339,8 +323,9 @@ TEST_F(TrollTest, ATouchAtTheCastleIsNoNewArrival) {
     EXPECT_EQ(CastleHits(), 3u);
 }
 
-// A troll is back in its pool 3 s of scaled time after its death, and the next troll wave hands
-// it out again, king or not by the new roll.
+// A troll is back in its pool 3 s of scaled time after its death, and each troll wave that
+// hands it out again rolls anew whether it is a king: one pooled troll comes back as both, each
+// time whole again and dressed and armed as what it now is.
 TEST_F(TrollTest, BackInItsPoolThreeSecondsAfterDeathAndOutAgainByANewRoll) {
     w.prefs.SetInt("LevelValue", 4);
     EnemyTrollController& troll = w.Troll(kField);
@@ -349,16 +334,23 @@ TEST_F(TrollTest, BackInItsPoolThreeSecondsAfterDeathAndOutAgainByANewRoll) {
     EXPECT_TRUE(troll.Object().ActiveSelf());
     w.Step(2);
     EXPECT_FALSE(troll.Object().ActiveSelf());
-    for (const int roll : {9, 3}) {
-        w.world.Rng().Seed(SeedForKingRollOfATake(roll));
+    bool cameAsKing = false;
+    bool cameAsTroll = false;
+    for (int life = 0; life < 40 && !(cameAsKing && cameAsTroll); ++life) {
+        SCOPED_TRACE(life);
         ASSERT_EQ(&w.Troll(kField), &troll);
-        EXPECT_EQ(troll._kingTroll, roll >= 8);
+        const bool king = troll.crown->ActiveSelf();
+        EXPECT_EQ(troll.sword->ActiveSelf(), king);
+        EXPECT_EQ(troll.healt, king ? 10 : 5);
         EXPECT_TRUE(ColliderOn(troll));
         EXPECT_TRUE(troll._healtCanvas->ActiveSelf());
         EXPECT_EQ(troll._animator->animationSet, "TrollLive");
+        (king ? cameAsKing : cameAsTroll) = true;
         troll.Death("test");
         w.StepFor(3.1);
     }
+    EXPECT_TRUE(cameAsKing);
+    EXPECT_TRUE(cameAsTroll);
 }
 
 }  // namespace

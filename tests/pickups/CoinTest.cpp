@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/pickups/PickupWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -93,7 +94,7 @@ TEST_P(CoinLanding, ThrownUpItFallsAndStaysOnTheGround) {
 INSTANTIATE_TEST_SUITE_P(Coins, CoinLanding,
                          ::testing::Values(LandingCase{"trigger", true},
                                            LandingCase{"solid", false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<LandingCase>);
 
 TEST(Coin, CannotBeTakenInItsFirstHalfSecondButThenByAHeroStillTouchingIt) {
     PickupWorld w;
@@ -188,7 +189,7 @@ TEST_P(CoinLateTouch, ACollectionUnderWayPaysWhenTheLifetimeRunsOut) {
 INSTANTIATE_TEST_SUITE_P(Coins, CoinLateTouch,
                          ::testing::Values(LateTouchCase{"before_the_payment", 19.7},
                                            LateTouchCase{"after_the_payment", 19.9}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<LateTouchCase>);
 
 TEST(Coin, PulledItMovesToTheHeroAtFiftyUnitsPerSecondWhateverTheDistanceUntilCollected) {
     PickupWorld w;
@@ -248,7 +249,7 @@ TEST_P(CoinReuse, HandedOutAgainItStartsFresh) {
 INSTANTIATE_TEST_SUITE_P(Coins, CoinReuse,
                          ::testing::Values(ReuseCase{"after_collection", true},
                                            ReuseCase{"after_its_lifetime", false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<ReuseCase>);
 
 }  // namespace
 }  // namespace kd::test

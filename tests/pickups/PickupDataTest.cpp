@@ -21,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/store/PreferenceStore.h"
 #include "spawning/SpawnManager.h"
+#include "tests/support/CaseName.h"
 
 namespace kd::test {
 namespace {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Pickups, MaskDropTest,
                          ::testing::Values(MaskDropCase{"normal_speed", 1.0f, 1.0f},
                                            MaskDropCase{"in_slow_motion", 0.2f, 0.2f},
                                            MaskDropCase{"as_slow_motion_begins", 1.0f, 0.2f}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         CaseName<MaskDropCase>);
 
 }  // namespace
 }  // namespace kd::test

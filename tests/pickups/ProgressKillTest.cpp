@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +25,10 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---- the kill switch: a pass-through file system that dies at the N-th operation ----------
 
@@ -314,9 +312,9 @@ void SetProgress(GameManager& game, SaveScript& record, std::int32_t value) {
 TEST(ProgressUnderAKill, IsTheOldOrTheNewAtEveryPointOfASaveAndALevelAdvance) {
     ASSERT_TRUE(InstallKillSwitch());
     SetLogToStderr(false);
-    std::string folder = (fs::temp_directory_path() / "keepdash-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/prefs.sqlite3";
+    const TempFolder folder("keepdash-kill");
+    ASSERT_TRUE(folder.Made());
+    const std::string path = folder.File("prefs.sqlite3");
 
     Progress before = ReadStore(path);
     int keptOld = 0;
@@ -351,7 +349,6 @@ TEST(ProgressUnderAKill, IsTheOldOrTheNewAtEveryPointOfASaveAndALevelAdvance) {
     EXPECT_GT(keptOld, 0);
     EXPECT_GT(keptSaved, 0);
     SetLogToStderr(true);
-    fs::remove_all(folder);
 }
 
 }  // namespace

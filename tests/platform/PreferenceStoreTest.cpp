@@ -23,6 +23,7 @@
 #include "platform/Log.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/Places.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd {
 namespace {
@@ -84,9 +85,8 @@ void WriteRealStore(const std::string& path) {
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "keepdash-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(folder_.Made());
+        dir_ = folder_.Path();
         path_ = (dir_ / "prefs.sqlite3").string();
         SetLogToStderr(false);
         SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
@@ -94,9 +94,9 @@ protected:
     void TearDown() override {
         SetLogSink(nullptr);
         SetLogToStderr(true);
-        fs::remove_all(dir_);
     }
 
+    test::TempFolder folder_{"keepdash-prefs"};
     fs::path dir_;
     std::string path_;
     std::vector<std::string> log_;

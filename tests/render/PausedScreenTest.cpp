@@ -11,6 +11,7 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include "platform/render/Image.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 namespace {
@@ -38,15 +39,14 @@ TEST(PausedScreen, ShowsPausedOverTheDimmedGameWithItsResumeButton) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
-    std::string pattern = (fs::temp_directory_path() / "keepdash-paused-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder scratch("keepdash-paused");
+    ASSERT_TRUE(scratch.Made());
+    const fs::path& folder = scratch.Path();
     // At 0.02 s a frame the tap at 0.5 s (press, then release a frame later) pauses the game
     // after frame 27: the unpaused picture is of about the moment the pause holds.
     const Image playing = LastFrame(folder, R"({"events": []})", 26);
     const Image paused =
         LastFrame(folder, R"({"events": [{"t": 0.5, "tap": "Pause Button"}]})", 90);
-    fs::remove_all(folder);
     ASSERT_EQ(paused.width, 540);
     ASSERT_EQ(paused.height, 1170);
     ASSERT_EQ(playing.width, 540);

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
 #include "enemies/EnemyArcherController.h"
-#include "enemies/EnemyController.h"
 #include "gamebase/RunLog.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
 #include "tests/shooters/ShooterWorld.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EnemyDrops.h"
 
 namespace kd::test {
 namespace {
@@ -36,28 +36,24 @@ float Horizontal(Vec3 p) {
     return glm::length(Vec2{p.x, p.z});
 }
 
-TEST(EnemyDrops, EachKindRollsItsOwnTable) {
-    struct Case {
-        int roll;
-        int soldier;
-        int archer;
-    };
-    for (const Case c : std::initializer_list<Case>{{0, 0, 0},
-                                                    {65, 0, 0},
-                                                    {66, 0, 1},
-                                                    {80, 0, 1},
-                                                    {81, 1, 1},
-                                                    {85, 1, 1},
-                                                    {86, 1, 2},
-                                                    {90, 1, 2},
-                                                    {91, 2, 2},
-                                                    {95, 2, 2},
-                                                    {96, 3, 3},
-                                                    {100, 3, 3}}) {
-        EXPECT_EQ(EnemyController::DropFor(c.roll), c.soldier) << "roll " << c.roll;
-        EXPECT_EQ(EnemyArcherController::DropFor(c.roll), c.archer) << "roll " << c.roll;
-    }
+class ArcherDropTest : public ::testing::TestWithParam<DropCase> {};
+
+// A fallen archer drops by its own table, whose rewards begin at lower rolls than the soldier's:
+// at 66 and from 86 it gives the reward the soldier gives only from 81 and 91.
+TEST_P(ArcherDropTest, DropsByTheArchersOwnTable) {
+    ShooterWorld w;
+    EXPECT_EQ(DropOfDeath(w.world, w.SpawnArcher(), GetParam().roll).type, GetParam().rewardType);
 }
+
+INSTANTIATE_TEST_SUITE_P(EnemyArcher, ArcherDropTest,
+                         ::testing::Values(DropCase{"roll_0", 0, 0}, DropCase{"roll_65", 65, 0},
+                                           DropCase{"roll_66", 66, 1}, DropCase{"roll_80", 80, 1},
+                                           DropCase{"roll_81", 81, 1}, DropCase{"roll_85", 85, 1},
+                                           DropCase{"roll_86", 86, 2}, DropCase{"roll_90", 90, 2},
+                                           DropCase{"roll_91", 91, 2}, DropCase{"roll_95", 95, 2},
+                                           DropCase{"roll_96", 96, 3},
+                                           DropCase{"roll_100", 100, 3}),
+                         CaseName<DropCase>);
 
 TEST(EnemyArcher, ShootsEveryFourSecondsFromItsFirstBorderCrossingOnly) {
     ShooterWorld w;

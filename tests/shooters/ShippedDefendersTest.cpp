@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace kd::test {
 namespace {
@@ -25,12 +25,11 @@ namespace fs = std::filesystem;
 /// What killed the enemies that died in 90 s of an idle level 0 with `parts` castle parts built.
 std::set<std::string> KillersWithParts(int parts) {
     // A folder of its own: other runs of the suite on the machine must not share its trace.
-    std::string pattern = (fs::temp_directory_path() / "keepdash-shooters-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no scratch folder";
+    const TempFolder scratch("keepdash-shooters");
+    if (!scratch.Made()) {
         return {};
     }
-    const fs::path folder = pattern;
+    const fs::path& folder = scratch.Path();
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
     EXPECT_NE(setup, nullptr) << errors.Text();
@@ -57,7 +56,6 @@ std::set<std::string> KillersWithParts(int parts) {
             killers.insert(event.value("by", ""));
         }
     }
-    fs::remove_all(folder);
     return killers;
 }
 

@@ -39,6 +39,13 @@ std::unique_ptr<SceneObject> Bare(const std::string& name) {
     return std::make_unique<SceneObject>(name);
 }
 
+// A coin as the field counts it: nothing but the coin's tag.
+std::unique_ptr<SceneObject> Coin() {
+    auto coin = Bare("Coin");
+    coin->SetTag("Coin");
+    return coin;
+}
+
 std::unique_ptr<SceneObject> Projectile(const std::string& tag, bool bolt) {
     auto arrow = std::make_unique<SceneObject>(tag);
     arrow->SetTag(tag);
@@ -101,6 +108,8 @@ ShooterWorld::ShooterWorld() {
     RunLog::Reset();
     world.SetPreferences(&store_);
     world.SetPhysicsStep(static_cast<float>(kFrame));
+    // The field has no ground: without gravity balls fly straight and rewards stay where they
+    // drop, so the tests measure the shooters' aim alone.
     world.AddSystem(std::make_unique<PhysicsWorld>()).SetGravity(Vec3{0.0f});
     world.AddSystem(std::make_unique<AnimationSystem>(GameAnimations()));
     world.AddSystem(std::make_unique<EffectsSystem>());
@@ -118,7 +127,7 @@ ShooterWorld::ShooterWorld() {
                        &Keep(Projectile("Arrow", false)),
                        &Keep(Bare("Troll")),
                        &Keep(Bare("Slash")),
-                       &Keep(Bare("Coin")),
+                       &Keep(Coin()),
                        &Keep(Projectile("Bolt", true)),
                        &Keep(Ball())};
     world.Add(std::move(spawnerTree));
