@@ -1,8 +1,10 @@
 #include "enemies/EnemyTrollController.h"
 
 #include "castle/CastleManager.h"
+#include "gamebase/GameSounds.h"
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -160,6 +162,7 @@ Routine EnemyTrollController::Attacking() {
         SceneObject& body = *_body.Get();
         tweens.MoveLocalTo(body, bodyPos, kBackToRest);
         tweens.RotateLocalTo(body, EulerRotation(bodyRot), kBackToRest);
+        SoundSystem::Play(*GetWorld(), sounds::kTrollStrike);
         CastleManager::instance->Damage();
         co_await Wait(kBackToRest);
     }
@@ -171,6 +174,7 @@ void EnemyTrollController::Fall() {
     pausePending_ = false;
     _attacking = false;
     _healtCanvas->SetActive(false);
+    SoundSystem::Play(*GetWorld(), sounds::kTrollDeath);
     _animator->SetAnimationSet(_deathAnimator);
 }
 
