@@ -1,8 +1,10 @@
 #include "abilities/AbilityManager.h"
 
+#include "gamebase/GameSounds.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
+#include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
@@ -64,6 +66,7 @@ void AbilityManager::Open(std::size_t button, std::string_view kind) {
     SetActive(Buttons[button], true);
     StartRoutine(ButtonInflate(Buttons[button]));
     TraceAbility(kind, "opened");
+    SoundSystem::Play(*GetWorld(), sounds::kReward);
 }
 
 void AbilityManager::Hide(std::size_t button) {
@@ -106,6 +109,7 @@ void AbilityManager::ComboAttack() {
     Hide(kCombo);
     _comboReopened = false;
     TraceAbility("combo", "used");
+    SoundSystem::Play(*GetWorld(), sounds::kCombo);
     if (auto* hero = Object().GetComponent<HeroMovementController>()) {
         hero->ComboAttack();
     }
@@ -114,6 +118,7 @@ void AbilityManager::ComboAttack() {
 void AbilityManager::Vacuum() {
     Hide(kVacuum);
     TraceAbility("vacuum", "used");
+    SoundSystem::Play(*GetWorld(), sounds::kVacuumStart);
     // The new press gets its whole duration: the earlier run must not switch the field off.
     StopRoutine(_vacuuming);
     _vacuuming = StartRoutine(Vacuuming(kVacuumSeconds));
@@ -124,11 +129,13 @@ Routine AbilityManager::Vacuuming(double t) {
     co_await Wait(t);
     SetActive(_vacuum, false);
     TraceAbility("vacuum", "ended");
+    SoundSystem::Play(*GetWorld(), sounds::kVacuumEnd);
 }
 
 void AbilityManager::Shock() {
     Hide(kShock);
     TraceAbility("shock", "used");
+    SoundSystem::Play(*GetWorld(), sounds::kShock);
     StopRoutine(_shocking);
     _shocking = StartRoutine(Shocking());
 }

@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationSet.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Melody.h"
 #include "platform/audio/Tone.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
@@ -52,6 +53,7 @@ void RegisterAllTypes(ComponentRegistry& registry) {
     registry.Register<FilledImage>();
     registry.Register<Button>();
     registry.Register<Tone>();
+    registry.Register<Melody>();
     RegisterGameComponents(registry);
 }
 

@@ -7,11 +7,13 @@
 #include "app/RunDriver.h"
 #include "app/Runs.h"
 #include "game/UtilScript.h"
+#include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/RumbleOutput.h"
 #include "platform/graphics/ScreenCapture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -61,6 +63,7 @@ struct Screen {
     std::unique_ptr<SceneObject> soundEffects;
     std::future<std::unique_ptr<AudioOutput>> soundOpening;
     std::unique_ptr<AudioOutput> sound;
+    std::unique_ptr<RumbleOutput> rumble;
 };
 
 namespace {
@@ -87,6 +90,10 @@ void HearSoundOnceOpen(World& world, Screen& screen) {
     screen.sound = screen.soundOpening.get();
     screen.soundEffects.reset();
     SoundSystem::Install(world).SetOutput(screen.sound.get());
+    // Opened once SDL's audio is up rather than beside it: SDL's start-up is not thread-safe.
+    std::string noRumble;  // a desktop has none, which is no news
+    screen.rumble = RumbleOutput::Open(noRumble);
+    HapticSystem::Install(world).SetOutput(screen.rumble.get());
 }
 
 }  // namespace
@@ -199,6 +206,7 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
     }
     world.Quit();
     SoundSystem::Install(world).SetOutput(nullptr);
+    HapticSystem::Install(world).SetOutput(nullptr);
     return 0;
 }
 

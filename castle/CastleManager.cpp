@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
 #include "hero/CircleController.h"
+#include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
 #include "platform/Sound.h"
@@ -102,6 +103,7 @@ void CastleManager::Damage() {
     Play(_explosionPart);
     ScaleCircle(kEnemyHit);
     SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
+    HapticSystem::Pulse(*GetWorld(), haptics::kCastleHit);
 }
 
 void CastleManager::OnTriggerEnter(Collider& other) {
@@ -121,6 +123,7 @@ void CastleManager::OnTriggerEnter(Collider& other) {
             Play(_explosionPart);
             ScaleCircle(kArrowHit);
             SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
+            HapticSystem::Pulse(*GetWorld(), haptics::kCastleHit);
             SpawnManager::instance->RemoveEnemy2(object);
         }
     }

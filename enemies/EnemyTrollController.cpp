@@ -1,7 +1,9 @@
 #include "enemies/EnemyTrollController.h"
 
 #include "castle/CastleManager.h"
+#include "gamebase/GameSounds.h"
 #include "hero/HeroMovementController.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -156,6 +158,7 @@ Routine EnemyTrollController::Attacking() {
         SceneObject& body = *_body.Get();
         tweens.MoveLocalTo(body, bodyPos, kBackToRest);
         tweens.RotateLocalTo(body, EulerRotation(bodyRot), kBackToRest);
+        SoundSystem::Play(*GetWorld(), sounds::kTrollStrike);
         CastleManager::instance->Damage();
         co_await Wait(kBackToRest);
     }
@@ -167,6 +170,7 @@ void EnemyTrollController::Fall() {
     pausePending_ = false;
     _attacking = false;
     _healtCanvas->SetActive(false);
+    SoundSystem::Play(*GetWorld(), sounds::kTrollDeath);
     _animator->SetAnimationSet(_deathAnimator);
 }
 

@@ -265,6 +265,7 @@ void GameManager::Finished() {
         return;
     }
     Raise(MaskDrop, "MaskDrop");
+    SoundSystem::Play(*GetWorld(), sounds::kMaskDrop);
     const std::size_t next = static_cast<std::size_t>(LevelValue()) + 1;
     if (next >= Masks.size() || !Masks[next] || !_castle) {
         return;

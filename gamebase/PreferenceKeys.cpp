@@ -7,8 +7,9 @@ namespace kd {
 
 namespace {
 constexpr std::array kKeys{
-    keys::kLevelValue,   keys::kLevelIndex, keys::kWeaponValue, keys::kPricesWValue,
-    keys::kPricesCValue, keys::kMoney,      keys::kPartValue,   keys::kSoundOff,
+    keys::kLevelValue,   keys::kLevelIndex,    keys::kWeaponValue, keys::kPricesWValue,
+    keys::kPricesCValue, keys::kMoney,         keys::kPartValue,   keys::kSoundOff,
+    keys::kMusicVolume,  keys::kEffectsVolume, keys::kHapticsOff,
 };
 }  // namespace
 

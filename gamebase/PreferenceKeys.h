@@ -22,6 +22,11 @@ inline constexpr std::string_view kMoney = "money";
 inline constexpr std::string_view kPartValue = "partValue";
 /// The sound switch: 1 when the player has switched sound off; missing (0) means sound on.
 inline constexpr std::string_view kSoundOff = "SoundOff";
+/// The music's and the effects' volumes in percent, 0 to 100; missing means 100.
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";
+/// The rumble switch: 1 when the player has switched it off; missing (0) means on.
+inline constexpr std::string_view kHapticsOff = "HapticsOff";
 }  // namespace keys
 
 /// The keys, in no particular order.

@@ -10,6 +10,7 @@
 #include "gamebase/GameSounds.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
+#include "platform/Haptics.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -68,6 +69,7 @@ void HeroMovementController::Hit(SceneObject& enemy, float slowMotion) {
     ++_killStreak;
     TraceEvent("streak").Field("value", _killStreak);
     SoundSystem::Play(*GetWorld(), sounds::kHit);
+    HapticSystem::Pulse(*GetWorld(), haptics::kKill);
     if (_killStreak >= 2) {
         SoundSystem::Play(*GetWorld(), sounds::kStreak);
     }

@@ -197,6 +197,7 @@ void HeroMovementController::ReverseControlOff() {
 }
 
 void HeroMovementController::ClickButton() {
+    SoundSystem::Play(*GetWorld(), sounds::kTap);
     StartRoutine(ClickingButton());
 }
 

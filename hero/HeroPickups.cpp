@@ -2,9 +2,11 @@
 
 #include "abilities/AbilityManager.h"
 #include "game/GameManager.h"
+#include "gamebase/GameSounds.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
+#include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -34,6 +36,7 @@ void HeroMovementController::Pickup(SceneObject& pickup) {
         SplashInWater();
     } else if (pickup.CompareTag("Mask")) {
         MaskUpgrade();
+        SoundSystem::Play(*GetWorld(), sounds::kMaskPickup);
         pickup.SetActive(false);
     }
 }

@@ -1,7 +1,7 @@
-// The game's sounds: synthesizing the shipped effects when the window opens, mixing a device
-// buffer with N voices playing (the audio thread's work every 10 ms), and a sound played from
-// game code (SoundSystem::Play with an output: the trace check, the output's voice start),
-// with the heap allocations each makes (expected: 0 for mixing and playing).
+// The game's sounds: synthesizing the shipped effects and loops when the window opens, mixing a
+// device buffer with N voices and the music playing (the audio thread's work every 10 ms), and a
+// sound played from game code (SoundSystem::Play with an output: the trace check, the output's
+// voice start), with the heap allocations each makes (expected: 0 for mixing and playing).
 
 #include <benchmark/benchmark.h>
 
@@ -41,17 +41,18 @@ void BM_SynthesizeShippedSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeShippedSounds)->Unit(benchmark::kMillisecond);
 
-// Voices of the longest effect, restarted as they end, so that N stay busy.
+// Voices of the longest effect, restarted as they end, so that N stay busy, over music.
 void BM_MixABuffer(benchmark::State& state) {
     const SoundBank bank(ShippedSounds(), kRate);
     const std::span<const float> effect = bank.Find("slowMotion");
     const auto voices = static_cast<std::size_t>(state.range(0));
-    Mixer mixer;
+    Mixer mixer(kRate);
+    mixer.Loop(bank.FindLoop("musicStorm"));
     std::vector<float> out(kBuffer);
     const std::uint64_t before = bench::HeapAllocations();
     for (auto _ : state) {
-        while (mixer.Playing() < voices) {
-            mixer.Start(effect);
+        for (std::size_t playing = mixer.Playing(); playing < voices; ++playing) {
+            mixer.Start(effect);  // heard from the Mix below
         }
         mixer.Mix(out);
         benchmark::DoNotOptimize(out.data());
@@ -65,6 +66,8 @@ BENCHMARK(BM_MixABuffer)->Arg(1)->Arg(4)->Arg(16);
 class Silent final : public SoundOutput {
 public:
     void Play(std::string_view name) override { benchmark::DoNotOptimize(name.data()); }
+    void PlayMusic(std::string_view name) override { benchmark::DoNotOptimize(name.data()); }
+    void SetVolumes(float, float) override {}
 };
 
 void BM_PlayFromGameCode(benchmark::State& state) {

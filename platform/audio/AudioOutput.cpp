@@ -36,6 +36,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const SceneObject& sounds, std::s
         return nullptr;
     }
     output->bank_ = std::make_unique<SoundBank>(sounds, got.freq);
+    output->mixer_ = std::make_unique<Mixer>(got.freq);
     Sdl().SDL_PauseAudioDevice(output->device_, 0);
     return output;
 }
@@ -48,17 +49,23 @@ AudioOutput::~AudioOutput() {
 }
 
 void AudioOutput::Play(std::string_view name) {
-    const std::span<const float> samples = bank_->Find(name);
-    Sdl().SDL_LockAudioDevice(device_);
-    mixer_.Start(samples);
-    Sdl().SDL_UnlockAudioDevice(device_);
+    mixer_->Start(bank_->Find(name));
+}
+
+void AudioOutput::PlayMusic(std::string_view name) {
+    mixer_->Loop(bank_->FindLoop(name));
+}
+
+void AudioOutput::SetVolumes(float effects, float music) {
+    mixer_->SetVolume(Channel::Effects, effects);
+    mixer_->SetVolume(Channel::Music, music);
 }
 
 void AudioOutput::Fill(void* self, unsigned char* stream, int bytes) {
     auto* output = static_cast<AudioOutput*>(self);
     // SDL hands out a float buffer as bytes: the format asked for above, mono.
     float* samples = reinterpret_cast<float*>(stream);
-    output->mixer_.Mix({samples, static_cast<std::size_t>(bytes) / sizeof(float)});
+    output->mixer_->Mix({samples, static_cast<std::size_t>(bytes) / sizeof(float)});
 }
 
 }  // namespace kd

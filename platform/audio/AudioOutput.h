@@ -1,7 +1,8 @@
 #pragma once
-// The window's sound: SDL2's audio device playing the game's own effects (SoundBank) through a
-// Mixer. Effects start at once on the game thread; the device's thread mixes them. Only app/
-// links this (with SDL); the game reaches sound through platform/Sound.h.
+// The window's sound: SDL2's audio device playing the game's own effects and music (SoundBank)
+// through a Mixer. Requests return at once on the game thread, passed to the device's thread
+// without a lock (platform/audio/Mixer.h). Only app/ links this (with SDL); the game reaches
+// sound through platform/Sound.h.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class SceneObject;
 
 class AudioOutput final : public SoundOutput {
 public:
-    /// Opens the default audio device and synthesizes the effects of `sounds` at its rate;
+    /// Opens the default audio device and synthesizes the sounds of `sounds` at its rate;
     /// null with the reason in `error` when there is no device.
     static std::unique_ptr<AudioOutput> Open(const SceneObject& sounds, std::string& error);
     ~AudioOutput() override;
@@ -27,8 +28,10 @@ public:
 
     /// Starts effect `name`; an unknown name plays nothing.
     void Play(std::string_view name) override;
-    /// The effects' names, as the bank made them.
-    const SoundBank& Bank() const { return *bank_; }
+    /// Loops music `name` in place of the one before; "" or an unknown name fades it out.
+    void PlayMusic(std::string_view name) override;
+    /// The effects' and the music's volumes, 0 to 1.
+    void SetVolumes(float effects, float music) override;
 
 private:
     AudioOutput() = default;
@@ -36,7 +39,7 @@ private:
 
     std::uint32_t device_ = 0;
     std::unique_ptr<SoundBank> bank_;
-    Mixer mixer_;
+    std::unique_ptr<Mixer> mixer_;
 };
 
 }  // namespace kd

@@ -1,7 +1,7 @@
 #pragma once
-// The effects of the "Sounds" template (platform/audio/Tone.h), synthesized into samples at the
-// output's rate: mono, -1 to 1, each effect as long as its latest tone. Made once, when the
-// output opens; reading an effect allocates nothing.
+// The sounds of the "Sounds" template, synthesized at the output's rate (platform/audio/
+// Synthesis.h): its children made of Tones are effects, those made of Melodies are music loops.
+// Made once, when the output opens; reading a sound allocates nothing.
 
 #include <span>
 #include <string>
@@ -11,27 +11,31 @@
 namespace kd {
 
 class SceneObject;
-class Tone;
 
 class SoundBank {
 public:
-    /// Every child of `sounds` that carries tones, by its name, at `sampleRate` samples a second.
+    /// Every child of `sounds` that carries tones or melodies, by its name, at `sampleRate`.
     SoundBank(const SceneObject& sounds, int sampleRate);
 
     /// The samples of effect `name`; empty for an unknown name.
     std::span<const float> Find(std::string_view name) const;
+    /// One pass of music loop `name`; empty for an unknown name.
+    std::span<const float> FindLoop(std::string_view name) const;
     /// The effects' names, in the template's order.
     std::vector<std::string_view> Names() const;
+    /// The music loops' names, in the template's order.
+    std::vector<std::string_view> LoopNames() const;
 
 private:
-    struct Effect {
+    struct Sound {
         std::string name;
         std::vector<float> samples;
     };
-    std::vector<Effect> effects_;
-};
+    static std::span<const float> FindIn(const std::vector<Sound>& sounds, std::string_view name);
+    static std::vector<std::string_view> NamesOf(const std::vector<Sound>& sounds);
 
-/// The samples of one effect made of `tones`, mixed and limited to -1..1.
-std::vector<float> Synthesize(std::span<const Tone* const> tones, int sampleRate);
+    std::vector<Sound> effects_;
+    std::vector<Sound> loops_;
+};
 
 }  // namespace kd

@@ -17,9 +17,9 @@ constexpr std::array<std::pair<std::string_view, Wave>, 5> kWaves{{
 }};
 }  // namespace
 
-bool Tone::WaveKind(Wave& out) const {
-    for (const auto& [name, kind] : kWaves) {
-        if (wave == name) {
+bool WaveNamed(std::string_view name, Wave& out) {
+    for (const auto& [known, kind] : kWaves) {
+        if (name == known) {
             out = kind;
             return true;
         }

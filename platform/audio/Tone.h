@@ -10,7 +10,9 @@
 //
 // A tone starts `delay` seconds into its effect and lasts `seconds`; its pitch glides from `from`
 // to `to` (Hz; for noise, how often the noise takes a new value); it rises over `attack` seconds
-// to `volume` (0 to 1) and falls away to silence by its end.
+// (at least a few milliseconds, so that it never clicks) to `volume` (0 to 1) and falls away to
+// silence by its end. Every wave is band-limited (platform/audio/Synthesis.h): a square tone is
+// its partials below the brightest pitch the game plays, noise is filtered there.
 
 #include <string>
 #include <string_view>
@@ -21,12 +23,15 @@ namespace kd {
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
+/// The wave named `name` ("sine", "square", "triangle", "saw", "noise"); false for another name.
+bool WaveNamed(std::string_view name, Wave& out);
+
 class Tone final : public Component {
     KD_COMPONENT(Tone)
 
 public:
     /// The wave named by `wave`; false when the name is none of the five.
-    bool WaveKind(Wave& out) const;
+    bool WaveKind(Wave& out) const { return WaveNamed(wave, out); }
 
     void VisitFields(FieldVisitor& v) override {
         v("wave", wave);

@@ -1,8 +1,9 @@
 #pragma once
 // SDL2, loaded when the first window or audio device opens rather than when the program
 // starts: a headless run never maps it, nor the fifty-odd libraries it brings (X11, Wayland,
-// the audio servers and their codecs), which were a third of a headless start. The window and
-// the audio device call SDL through this table; its members carry SDL's own names and types.
+// the audio servers and their codecs), which were a third of a headless start. The window, the
+// audio device and the rumble call SDL through this table; its members carry SDL's own names
+// and types.
 //
 //   std::string error;
 //   if (!LoadSdl(error)) { ... }
@@ -32,8 +33,13 @@ namespace kd {
     X(SDL_GL_SetAttribute)        \
     X(SDL_GL_SetSwapInterval)     \
     X(SDL_GL_SwapWindow)          \
+    X(SDL_HapticClose)            \
+    X(SDL_HapticOpen)             \
+    X(SDL_HapticRumbleInit)       \
+    X(SDL_HapticRumblePlay)       \
+    X(SDL_HapticRumbleSupported)  \
     X(SDL_InitSubSystem)          \
-    X(SDL_LockAudioDevice)        \
+    X(SDL_NumHaptics)             \
     X(SDL_OpenAudioDevice)        \
     X(SDL_PauseAudioDevice)       \
     X(SDL_PollEvent)              \
@@ -41,7 +47,6 @@ namespace kd {
     X(SDL_SetHint)                \
     X(SDL_SetWindowPosition)      \
     X(SDL_SetWindowSize)          \
-    X(SDL_UnlockAudioDevice)      \
     X(SDL_WaitEventTimeout)
 
 /// The loaded library's functions.
