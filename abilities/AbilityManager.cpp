@@ -10,10 +10,6 @@
 namespace kd {
 
 namespace {
-constexpr std::size_t kCombo = 0;
-constexpr std::size_t kVacuum = 1;
-constexpr std::size_t kShock = 2;
-constexpr std::size_t kButtons = 3;
 constexpr double kVacuumSeconds = 10.0;
 constexpr double kShockSeconds = 1.0;
 constexpr ShakeSettings kShockShake{.duration = 1.0f,
@@ -32,7 +28,7 @@ void AbilityManager::VisitFields(FieldVisitor& v) {
 }
 
 void AbilityManager::CheckBounds(BoundsCheck& check) const {
-    check.Expect(Buttons.size() == kButtons, "Buttons",
+    check.Expect(Buttons.size() == kAbilities.size(), "Buttons",
                  "must name three buttons: combo, vacuum and shock");
     check.AllSet("Buttons", Buttons);
     check.Set("_vacuum", _vacuum);
@@ -60,32 +56,47 @@ void AbilityManager::OnFrame() {
 
 // ---- buttons ----------------------------------------------------------------------------------
 
-void AbilityManager::Open(std::size_t button, std::string_view kind) {
-    SetActive(Buttons[button], true);
-    StartRoutine(ButtonInflate(Buttons[button]));
-    TraceAbility(kind, "opened");
+void AbilityManager::Open(Ability ability) {
+    const ObjectRef button = Buttons[static_cast<std::size_t>(ButtonIndex(ability))];
+    SetActive(button, true);
+    StartRoutine(ButtonInflate(button));
+    TraceAbility(AbilityName(ability), "opened");
 }
 
-void AbilityManager::Hide(std::size_t button) {
-    SetActive(Buttons[button], false);
+void AbilityManager::Hide(Ability ability) {
+    SetActive(Buttons[static_cast<std::size_t>(ButtonIndex(ability))], false);
+}
+
+void AbilityManager::OpenFor(Ability ability) {
+    switch (ability) {
+        case Ability::Combo:
+            ComboOpen();
+            break;
+        case Ability::Vacuum:
+            VacuumOpen();
+            break;
+        case Ability::Shock:
+            ShockOpen();
+            break;
+    }
 }
 
 void AbilityManager::ComboOpen() {
     _comboReopened = true;
-    Open(kCombo, "combo");
+    Open(Ability::Combo);
 }
 
 void AbilityManager::VacuumOpen() {
-    Open(kVacuum, "vacuum");
+    Open(Ability::Vacuum);
 }
 
 void AbilityManager::ShockOpen() {
-    Open(kShock, "shock");
+    Open(Ability::Shock);
 }
 
 void AbilityManager::ComboClose() {
     if (!_comboReopened) {
-        Hide(kCombo);
+        Hide(Ability::Combo);
     }
 }
 
@@ -103,17 +114,17 @@ Routine AbilityManager::ButtonInflate(ObjectRef button) {
 // ---- the abilities ----------------------------------------------------------------------------
 
 void AbilityManager::ComboAttack() {
-    Hide(kCombo);
+    Hide(Ability::Combo);
     _comboReopened = false;
-    TraceAbility("combo", "used");
+    TraceAbility(AbilityName(Ability::Combo), "used");
     if (auto* hero = Object().GetComponent<HeroMovementController>()) {
         hero->ComboAttack();
     }
 }
 
 void AbilityManager::Vacuum() {
-    Hide(kVacuum);
-    TraceAbility("vacuum", "used");
+    Hide(Ability::Vacuum);
+    TraceAbility(AbilityName(Ability::Vacuum), "used");
     // The new press gets its whole duration: the earlier run must not switch the field off.
     StopRoutine(_vacuuming);
     _vacuuming = StartRoutine(Vacuuming(kVacuumSeconds));
@@ -123,12 +134,12 @@ Routine AbilityManager::Vacuuming(double t) {
     SetActive(_vacuum, true);
     co_await Wait(t);
     SetActive(_vacuum, false);
-    TraceAbility("vacuum", "ended");
+    TraceAbility(AbilityName(Ability::Vacuum), "ended");
 }
 
 void AbilityManager::Shock() {
-    Hide(kShock);
-    TraceAbility("shock", "used");
+    Hide(Ability::Shock);
+    TraceAbility(AbilityName(Ability::Shock), "used");
     StopRoutine(_shocking);
     _shocking = StartRoutine(Shocking());
 }
@@ -149,7 +160,7 @@ Routine AbilityManager::Shocking() {
         wave->SetLocalScale(Vec3{0.0f});
         wave->SetActive(false);
     }
-    TraceAbility("shock", "ended");
+    TraceAbility(AbilityName(Ability::Shock), "ended");
 }
 
 void RegisterAbilityOperations() {

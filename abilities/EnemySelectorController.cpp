@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Operations.h"
 #include "platform/World.h"
@@ -17,8 +18,8 @@ constexpr double kStrikeSeconds = 0.15;
 constexpr std::size_t kReserved = 64;
 
 bool IsEnemy(const SceneObject& object) {
-    return object.CompareTag("Enemy0") || object.CompareTag("Enemy1") ||
-           object.CompareTag("Enemy2");
+    return object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher) ||
+           object.CompareTag(tags::kTroll);
 }
 
 // Live, in the life it was listed in, and not dead: a dying enemy's volume is off.

@@ -8,6 +8,7 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
@@ -106,16 +107,16 @@ void CastleManager::Damage() {
 
 void CastleManager::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
+    if (object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher)) {
         Damage();
         object.GetComponent<MarchingEnemy>()->Death("castle");
     }
-    if (object.CompareTag("Enemy2")) {
+    if (object.CompareTag(tags::kTroll)) {
         if (auto* troll = object.GetComponent<EnemyTrollController>()) {
             troll->ReachCastle(*this);
         }
     }
-    if (object.CompareTag("Arrow")) {
+    if (object.CompareTag(tags::kArrow)) {
         auto* arrow = object.GetComponent<ArrowController>();
         if (arrow != nullptr && !arrow->heroArrow) {
             Play(_explosionPart);

@@ -1,6 +1,8 @@
 #include "enemies/EnemyTrollController.h"
 
 #include "castle/CastleManager.h"
+#include "gamebase/PreferenceKeys.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -55,7 +57,7 @@ void EnemyTrollController::CheckBounds(BoundsCheck& check) const {
 }
 
 void EnemyTrollController::OnActivate() {
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     if (level >= kFirstKingLevel) {
         _kingTrollVar = GetWorld()->Rng().Range(0, kKingRolls);
     }
@@ -101,11 +103,11 @@ void EnemyTrollController::OnPhysicsStep() {
 
 void EnemyTrollController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Hero") && !_death) {
+    if (object.CompareTag(tags::kHero) && !_death) {
         pausePending_ = true;
     }
     MarchingEnemy::OnTriggerEnter(other);
-    if (object.CompareTag("Castle")) {
+    if (object.CompareTag(tags::kCastle)) {
         if (auto* castle = object.GetComponent<CastleManager>()) {
             ReachCastle(*castle);
         }

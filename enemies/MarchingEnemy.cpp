@@ -4,6 +4,7 @@
 
 #include "castle/ArrowController.h"
 #include "gamebase/Launch.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
@@ -107,14 +108,14 @@ void MarchingEnemy::FaceAxis(const Vec3& axis) {
 void MarchingEnemy::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
     auto* projectile = object.GetComponent<ArrowController>();
-    if (object.CompareTag("Arrow") && projectile != nullptr && projectile->heroArrow) {
+    if (object.CompareTag(tags::kArrow) && projectile != nullptr && projectile->heroArrow) {
         projectile->Crash();
         Hit("arrow");
     }
-    if (object.CompareTag("Bolt") && projectile != nullptr && projectile->heroArrow) {
+    if (object.CompareTag(tags::kBolt) && projectile != nullptr && projectile->heroArrow) {
         Death("bolt");
     }
-    if (object.CompareTag("Ball")) {
+    if (object.CompareTag(tags::kBall)) {
         Death("ball");
     }
 }

@@ -10,6 +10,7 @@
 #include "castle/CastleManager.h"
 #include "gamebase/GameSounds.h"
 #include "gamebase/Launch.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
@@ -127,7 +128,7 @@ void GameManager::CheckBounds(BoundsCheck& check) const {
 }
 
 int GameManager::LevelValue() const {
-    return GetWorld()->Preferences()->GetInt("LevelValue");
+    return GetWorld()->Preferences()->GetInt(keys::kLevelValue);
 }
 
 // ---- level flow ---------------------------------------------------------------------------
@@ -141,7 +142,7 @@ void GameManager::OnCreate() {
     const int stored = LevelValue();
     const int level = ClampStoredIndex(stored, LevelPrefs.size(), "level");
     if (level != stored) {
-        prefs.SetInt("LevelValue", level);  // the hero, the waves and the trolls read it too
+        prefs.SetInt(keys::kLevelValue, level);  // the hero, the waves and the trolls read it too
     }
     LogLine(std::to_string(level));
     _currentLevelPref = LevelPrefs[level];
@@ -241,10 +242,10 @@ void GameManager::NextGame() {
     // never a mix that could pay twice or lose a purchase.
     PreferenceGroup group(prefs);
     Save();
-    prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
+    prefs.SetInt(keys::kLevelIndex, SaturatingAdd(prefs.GetInt(keys::kLevelIndex), 1));
     const int level = LevelValue();
     const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
-    prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
+    prefs.SetInt(keys::kLevelValue, level < lastLevel ? level + 1 : 0);
     if (!group.Commit()) {
         // Reloading now would start the next scene from progress the store does not hold.
         record.Restore(before);

@@ -8,6 +8,7 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Sound.h"
@@ -34,10 +35,10 @@ constexpr double kComboPointSeconds = 0.15;
 
 void HeroMovementController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
+    if (object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher)) {
         Hit(object, _slowMoT0);
     }
-    if (object.CompareTag("Enemy2")) {
+    if (object.CompareTag(tags::kTroll)) {
         Hit(object, _slowMoT1);
     }
     Pickup(object);
@@ -158,7 +159,7 @@ Routine HeroMovementController::Attacking() {
 
 void HeroMovementController::OnContactBegin(const Contact& contact) {
     const SceneObject& other = contact.other->Object();
-    if (other.CompareTag("Border")) {
+    if (other.CompareTag(tags::kBorder)) {
         TurnAtBorder(other);
     }
 }
@@ -198,7 +199,7 @@ Routine HeroMovementController::ComboAttacking() {
     if (AbilityManager* buttons = ability.Get()) {
         buttons->ComboClose();
     }
-    AbilityManager::TraceAbility("combo", "ended");
+    AbilityManager::TraceAbility(AbilityName(Ability::Combo), "ended");
 }
 
 void HeroMovementController::SwitchComboVolume(bool on) {

@@ -5,6 +5,7 @@
 
 #include "abilities/ComboRefsManager.h"
 #include "game/GameManager.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -34,7 +35,7 @@ void HeroMovementController::Load() {
         std::copy_n(refs->Refs.begin(), slots, ComboRefs.begin());
     }
     ShowWeapon(true);
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     _currentMask = EntryOrNone(Masks, level);
     SetActive(_currentMask, true);
 }
@@ -68,7 +69,7 @@ void HeroMovementController::Save() {
 
 void HeroMovementController::MaskUpgrade() {
     SetActive(_currentMask, false);
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     _currentMask = EntryOrNone(Masks, level + 1);
     SetActive(_currentMask, true);
     StartRoutine(Inflate(_currentMask));

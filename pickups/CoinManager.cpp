@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
 #include "gamebase/Launch.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
@@ -102,14 +103,14 @@ void CoinManager::Spin(float dt) {
 }
 
 void CoinManager::OnTriggerEnter(Collider& other) {
-    if (other.Object().CompareTag("Ground")) {
+    if (other.Object().CompareTag(tags::kGround)) {
         Body().SetKinematic(true);
         Land();
     }
 }
 
 void CoinManager::OnContactBegin(const Contact& contact) {
-    if (contact.other->Object().CompareTag("Ground")) {
+    if (contact.other->Object().CompareTag(tags::kGround)) {
         Land();
     }
 }
