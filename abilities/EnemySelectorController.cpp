@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Tags.h"
-#include "hero/HeroMovementController.h"
 #include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
@@ -55,9 +55,7 @@ void EnemySelectorController::OnCreate() {
 }
 
 void EnemySelectorController::OnFirstFrame() {
-    if (const HeroMovementController* hero = HeroMovementController::instance.Get()) {
-        player = ObjectRef(&hero->Object());
-    }
+    player = HeroPlace::hero;
 }
 
 void EnemySelectorController::Append(Listed listed, const SceneObject& enemy) {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "castle/ArrowController.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
 #include "gamebase/Tags.h"
-#include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -74,7 +74,7 @@ void MarchingEnemy::OnFrame() {
     SceneObject& self = Object();
     const Vec3 p = self.Position();
     if (toVacuum) {
-        const Vec3 hero = HeroMovementController::instance->Object().Position();
+        const Vec3 hero = HeroPlace::hero->Position();
         self.SetPosition(PullToward(p, hero, dt * _curSpeed * kVacuumFactor));
         self.LookAt(hero);
         return;

@@ -2,9 +2,9 @@
 
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
 #include "gamebase/Tags.h"
-#include "hero/HeroMovementController.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
@@ -84,12 +84,12 @@ void CoinManager::OnFrame() {
 }
 
 void CoinManager::PullTowardHero(float dt) {
-    const HeroMovementController* hero = HeroMovementController::instance.Get();
+    const SceneObject* hero = HeroPlace::hero.Get();
     if (hero == nullptr) {
         return;
     }
     const Vec3 p = Object().Position();
-    Object().SetPosition(PullToward(p, hero->Object().Position(), kVacuumSpeed * dt));
+    Object().SetPosition(PullToward(p, hero->Position(), kVacuumSpeed * dt));
 }
 
 void CoinManager::Spin(float dt) {

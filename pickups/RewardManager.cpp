@@ -1,8 +1,8 @@
 #include "pickups/RewardManager.h"
 
 #include "gamebase/Ability.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
-#include "hero/HeroMovementController.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
@@ -48,9 +48,9 @@ Routine RewardManager::OpenCollider() {
 void RewardManager::OnFrame() {
     const float dt = GetWorld()->DeltaTime();
     if (toVacuum) {
-        if (const HeroMovementController* hero = HeroMovementController::instance.Get()) {
+        if (const SceneObject* hero = HeroPlace::hero.Get()) {
             Object().SetPosition(
-                PullToward(Object().Position(), hero->Object().Position(), kVacuumSpeed * dt));
+                PullToward(Object().Position(), hero->Position(), kVacuumSpeed * dt));
         }
     }
     if (SceneObject* model = _currentReward.Get()) {
