@@ -2,6 +2,11 @@
 // The game-flow object of the main scene: level set-up, the four flags that end a level, the win
 // and lose screens, the dropped mask, next level and restart, the money counter, the upgrade
 // shop and the settings screen.
+//
+// Its sides live in five files: GameManager.cpp (fields, what it asks of the hero and the
+// castle, level flow, operations), GameManagerSave.cpp (loading and saving the progress),
+// GameManagerMoney.cpp (money, promises, the counter), GameManagerShop.cpp (the shop's labels,
+// buttons and purchases) and GameManagerSettings.cpp (the settings tab).
 
 #include <string_view>
 #include <vector>
@@ -121,6 +126,12 @@ public:
     ObjectRef _rOffButton;
 
 private:
+    // The game manager's reach into the hero and the castle, kept beside its fields.
+    bool WeaponAtLimit() const;
+    bool CastleAtLimit() const;
+    void RecordUpgrades();
+    void ReverseHeroControls(bool reversed);
+
     void Load();
     int LevelValue() const;
     void ShowWinAndLoss();
