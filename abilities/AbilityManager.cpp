@@ -1,5 +1,6 @@
 #include "abilities/AbilityManager.h"
 
+#include "gamebase/Pop.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
@@ -59,7 +60,7 @@ void AbilityManager::OnFrame() {
 void AbilityManager::Open(Ability ability) {
     const ObjectRef button = Buttons[static_cast<std::size_t>(ButtonIndex(ability))];
     SetActive(button, true);
-    StartRoutine(ButtonInflate(button));
+    StartRoutine(Pop(GetWorld()->Tweens(), button, kPopSize, 1));
     TraceAbility(AbilityName(ability), "opened");
 }
 
@@ -98,17 +99,6 @@ void AbilityManager::ComboClose() {
     if (!_comboReopened) {
         Hide(Ability::Combo);
     }
-}
-
-Routine AbilityManager::ButtonInflate(ObjectRef button) {
-    if (SceneObject* b = button.Get()) {
-        GetWorld()->Tweens().ScaleTo(*b, Vec3{1.4f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* b = button.Get()) {
-        GetWorld()->Tweens().ScaleTo(*b, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
 }
 
 // ---- the abilities ----------------------------------------------------------------------------

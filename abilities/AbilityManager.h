@@ -77,7 +77,6 @@ public:
 private:
     void Open(Ability ability);
     void Hide(Ability ability);
-    Routine ButtonInflate(ObjectRef button);
     Routine Vacuuming(double t);
     Routine Shocking();
 

@@ -8,6 +8,7 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
 #include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "platform/Log.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kEnemyHit = 0.9f;
 constexpr float kArrowHit = 0.98f;
+constexpr float kPartPopSize = 2.0f;  // a new part swells more than a button
 
 void Play(const Ref<ParticleSystem>& effect) {
     if (ParticleSystem* particles = effect.Get()) {
@@ -79,7 +81,7 @@ void CastleManager::UpgradeCastle() {
             part->SetActive(true);
         }
         Play(_partParticle);
-        StartRoutine(Inflate(_currentPart));
+        StartRoutine(Pop(GetWorld()->Tweens(), _currentPart, kPartPopSize, 1));
         ++_partValue;
     }
     if (_partValue >= GameManager::instance->currentLevelCLimit) {
@@ -87,21 +89,13 @@ void CastleManager::UpgradeCastle() {
     }
 }
 
-Routine CastleManager::Inflate(ObjectRef part) {
-    TweenSystem& tweens = GetWorld()->Tweens();
-    if (SceneObject* o = part.Get()) {
-        tweens.ScaleTo(*o, Vec3{2.0f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* o = part.Get()) {
-        tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
+void CastleManager::Damage() {
+    Hit(kEnemyHit);
 }
 
-void CastleManager::Damage() {
+void CastleManager::Hit(float circleScale) {
     Play(_explosionPart);
-    ScaleCircle(kEnemyHit);
+    ScaleCircle(circleScale);
     SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
 }
 
@@ -119,9 +113,7 @@ void CastleManager::OnTriggerEnter(Collider& other) {
     if (object.CompareTag(tags::kArrow)) {
         auto* arrow = object.GetComponent<ArrowController>();
         if (arrow != nullptr && !arrow->heroArrow) {
-            Play(_explosionPart);
-            ScaleCircle(kArrowHit);
-            SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
+            Hit(kArrowHit);
             SpawnManager::instance->RemoveEnemy2(object);
         }
     }

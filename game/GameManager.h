@@ -126,6 +126,9 @@ public:
     ObjectRef _rOffButton;
 
 private:
+    // One purchase from a price list: hides the tab, pays the price at `index`, steps `index`
+    // and `current` to the next price, traces it and plays the purchase sound.
+    void Buy(const std::vector<int>& prices, int& index, int& current, std::string_view kind);
     // The game manager's reach into the hero and the castle, kept beside its fields.
     bool WeaponAtLimit() const;
     bool CastleAtLimit() const;
@@ -138,7 +141,6 @@ private:
     void UpdateLabels();
     void EaseMoneyCounter();
     void UpdateShopVisibility();
-    Routine Inflate(ObjectRef obj);
 
     ObjectRef _currentLevelPref;
     float x = 0.0f;

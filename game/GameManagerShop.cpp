@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "game/NumberLabel.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -65,48 +66,27 @@ void GameManager::UpgradeButtonOpen() {
     for (const bool open : {castleAffordable, weaponAffordable}) {
         if (open) {
             SetActive(upgradeButton, true);
-            StartRoutine(Inflate(upgradeButton));
+            StartRoutine(Pop(GetWorld()->Tweens(), upgradeButton, kPopSize, 2));
         }
-    }
-}
-
-Routine GameManager::Inflate(ObjectRef obj) {
-    TweenSystem& tweens = GetWorld()->Tweens();
-    for (int pulse = 0; pulse < 2; ++pulse) {
-        if (SceneObject* o = obj.Get()) {
-            tweens.ScaleTo(*o, Vec3{1.4f}, 0.2f);
-        }
-        co_await Wait(0.2);
-        if (SceneObject* o = obj.Get()) {
-            tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
-        }
-        co_await Wait(0.1);
     }
 }
 
 void GameManager::WPriceUp() {
-    SetActive(upgradeTab, false);
-    const int price = PriceAt(PricesW, _pricesWValue);
-    ++_pricesWValue;
-    _currentPricesW = PriceAt(PricesW, _pricesWValue);
-    TraceEvent("purchase")
-        .Field("kind", "weapon")
-        .Field("price", price)
-        .Field("level", _pricesWValue);
-    AddMoney(-price, "weapon");
-    SoundSystem::Play(*GetWorld(), sounds::kPurchase);
+    Buy(PricesW, _pricesWValue, _currentPricesW, "weapon");
 }
 
 void GameManager::CPriceUp() {
+    Buy(PricesC, _pricesCValue, _currentPricesC, "castle");
+}
+
+void GameManager::Buy(const std::vector<int>& prices, int& index, int& current,
+                      std::string_view kind) {
     SetActive(upgradeTab, false);
-    const int price = PriceAt(PricesC, _pricesCValue);
-    ++_pricesCValue;
-    _currentPricesC = PriceAt(PricesC, _pricesCValue);
-    TraceEvent("purchase")
-        .Field("kind", "castle")
-        .Field("price", price)
-        .Field("level", _pricesCValue);
-    AddMoney(-price, "castle");
+    const int price = PriceAt(prices, index);
+    ++index;
+    current = PriceAt(prices, index);
+    TraceEvent("purchase").Field("kind", kind).Field("price", price).Field("level", index);
+    AddMoney(-price, kind);
     SoundSystem::Play(*GetWorld(), sounds::kPurchase);
 }
 

@@ -8,6 +8,7 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
 #include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
@@ -127,24 +128,13 @@ Routine HeroMovementController::SlowMotion(float t) {
 }
 
 Routine HeroMovementController::InflateAndShake(ObjectRef obj) {
-    StartRoutine(Inflate(obj));
+    StartRoutine(Pop(GetWorld()->Tweens(), obj, kPopSize, 1));
     for (const float z : {10.0f, -10.0f, 10.0f, -10.0f, 0.0f}) {
         if (SceneObject* o = obj.Get()) {
             GetWorld()->Tweens().RotateLocalTo(*o, EulerRotation({0.0f, 0.0f, z}), 0.05f);
         }
         co_await Wait(0.05);
     }
-}
-
-Routine HeroMovementController::Inflate(ObjectRef obj) {
-    if (SceneObject* o = obj.Get()) {
-        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.4f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* o = obj.Get()) {
-        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
 }
 
 Routine HeroMovementController::Attacking() {

@@ -5,6 +5,7 @@
 
 #include "abilities/ComboRefsManager.h"
 #include "game/GameManager.h"
+#include "gamebase/Pop.h"
 #include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
@@ -72,7 +73,7 @@ void HeroMovementController::MaskUpgrade() {
     const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     _currentMask = EntryOrNone(Masks, level + 1);
     SetActive(_currentMask, true);
-    StartRoutine(Inflate(_currentMask));
+    StartRoutine(Pop(GetWorld()->Tweens(), _currentMask, kPopSize, 1));
     StartRoutine(Winning());
 }
 
