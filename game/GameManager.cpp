@@ -124,7 +124,7 @@ void GameManager::OnCreate() {
     if (level != stored) {
         prefs.SetInt(keys::kLevelValue, level);  // the hero, the waves and the trolls read it too
     }
-    LogLine(std::to_string(level));
+    LogLine("keepdash: level " + std::to_string(level) + " begins");
     _currentLevelPref = LevelPrefs[level];
     SetActive(_currentLevelPref, true);
     currentLevelCLimit = LevelCLimits[level];
