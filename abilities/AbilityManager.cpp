@@ -1,6 +1,7 @@
 #include "abilities/AbilityManager.h"
 
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
@@ -12,10 +13,6 @@
 namespace kd {
 
 namespace {
-constexpr std::size_t kCombo = 0;
-constexpr std::size_t kVacuum = 1;
-constexpr std::size_t kShock = 2;
-constexpr std::size_t kButtons = 3;
 constexpr double kVacuumSeconds = 10.0;
 constexpr double kShockSeconds = 1.0;
 constexpr ShakeSettings kShockShake{.duration = 1.0f,
@@ -34,7 +31,7 @@ void AbilityManager::VisitFields(FieldVisitor& v) {
 }
 
 void AbilityManager::CheckBounds(BoundsCheck& check) const {
-    check.Expect(Buttons.size() == kButtons, "Buttons",
+    check.Expect(Buttons.size() == kAbilities.size(), "Buttons",
                  "must name three buttons: combo, vacuum and shock");
     check.AllSet("Buttons", Buttons);
     check.Set("_vacuum", _vacuum);
@@ -62,53 +59,57 @@ void AbilityManager::OnFrame() {
 
 // ---- buttons ----------------------------------------------------------------------------------
 
-void AbilityManager::Open(std::size_t button, std::string_view kind) {
-    SetActive(Buttons[button], true);
-    StartRoutine(ButtonInflate(Buttons[button]));
-    TraceAbility(kind, "opened");
+void AbilityManager::Open(Ability ability) {
+    const ObjectRef button = Buttons[static_cast<std::size_t>(ButtonIndex(ability))];
+    SetActive(button, true);
+    StartRoutine(Pop(GetWorld()->Tweens(), button, kPopSize, 1));
+    TraceAbility(AbilityName(ability), "opened");
     SoundSystem::Play(*GetWorld(), sounds::kReward);
 }
 
-void AbilityManager::Hide(std::size_t button) {
-    SetActive(Buttons[button], false);
+void AbilityManager::Hide(Ability ability) {
+    SetActive(Buttons[static_cast<std::size_t>(ButtonIndex(ability))], false);
+}
+
+void AbilityManager::OpenFor(Ability ability) {
+    switch (ability) {
+        case Ability::Combo:
+            ComboOpen();
+            break;
+        case Ability::Vacuum:
+            VacuumOpen();
+            break;
+        case Ability::Shock:
+            ShockOpen();
+            break;
+    }
 }
 
 void AbilityManager::ComboOpen() {
     _comboReopened = true;
-    Open(kCombo, "combo");
+    Open(Ability::Combo);
 }
 
 void AbilityManager::VacuumOpen() {
-    Open(kVacuum, "vacuum");
+    Open(Ability::Vacuum);
 }
 
 void AbilityManager::ShockOpen() {
-    Open(kShock, "shock");
+    Open(Ability::Shock);
 }
 
 void AbilityManager::ComboClose() {
     if (!_comboReopened) {
-        Hide(kCombo);
+        Hide(Ability::Combo);
     }
-}
-
-Routine AbilityManager::ButtonInflate(ObjectRef button) {
-    if (SceneObject* b = button.Get()) {
-        GetWorld()->Tweens().ScaleTo(*b, Vec3{1.4f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* b = button.Get()) {
-        GetWorld()->Tweens().ScaleTo(*b, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
 }
 
 // ---- the abilities ----------------------------------------------------------------------------
 
 void AbilityManager::ComboAttack() {
-    Hide(kCombo);
+    Hide(Ability::Combo);
     _comboReopened = false;
-    TraceAbility("combo", "used");
+    TraceAbility(AbilityName(Ability::Combo), "used");
     SoundSystem::Play(*GetWorld(), sounds::kCombo);
     if (auto* hero = Object().GetComponent<HeroMovementController>()) {
         hero->ComboAttack();
@@ -116,8 +117,8 @@ void AbilityManager::ComboAttack() {
 }
 
 void AbilityManager::Vacuum() {
-    Hide(kVacuum);
-    TraceAbility("vacuum", "used");
+    Hide(Ability::Vacuum);
+    TraceAbility(AbilityName(Ability::Vacuum), "used");
     SoundSystem::Play(*GetWorld(), sounds::kVacuumStart);
     // The new press gets its whole duration: the earlier run must not switch the field off.
     StopRoutine(_vacuuming);
@@ -128,13 +129,13 @@ Routine AbilityManager::Vacuuming(double t) {
     SetActive(_vacuum, true);
     co_await Wait(t);
     SetActive(_vacuum, false);
-    TraceAbility("vacuum", "ended");
+    TraceAbility(AbilityName(Ability::Vacuum), "ended");
     SoundSystem::Play(*GetWorld(), sounds::kVacuumEnd);
 }
 
 void AbilityManager::Shock() {
-    Hide(kShock);
-    TraceAbility("shock", "used");
+    Hide(Ability::Shock);
+    TraceAbility(AbilityName(Ability::Shock), "used");
     SoundSystem::Play(*GetWorld(), sounds::kShock);
     StopRoutine(_shocking);
     _shocking = StartRoutine(Shocking());
@@ -156,7 +157,7 @@ Routine AbilityManager::Shocking() {
         wave->SetLocalScale(Vec3{0.0f});
         wave->SetActive(false);
     }
-    TraceAbility("shock", "ended");
+    TraceAbility(AbilityName(Ability::Shock), "ended");
 }
 
 void RegisterAbilityOperations() {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamebase/Ability.h"
 #include "platform/Behaviour.h"
 #include "platform/Tween.h"
 
@@ -36,6 +37,8 @@ public:
     void ComboOpen();
     void VacuumOpen();
     void ShockOpen();
+    /// The opening of `ability`'s button: ComboOpen, VacuumOpen or ShockOpen.
+    void OpenFor(Ability ability);
     /// Hides the combo button when a combo ends, unless a reward has opened it again since
     /// that combo was pressed: a reward picked up during a combo stays usable.
     void ComboClose();
@@ -72,9 +75,8 @@ public:
     ObjectRef ShockWave;
 
 private:
-    void Open(std::size_t button, std::string_view kind);
-    void Hide(std::size_t button);
-    Routine ButtonInflate(ObjectRef button);
+    void Open(Ability ability);
+    void Hide(Ability ability);
     Routine Vacuuming(double t);
     Routine Shocking();
 

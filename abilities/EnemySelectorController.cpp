@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "hero/HeroMovementController.h"
+#include "gamebase/HeroPlace.h"
+#include "gamebase/Tags.h"
 #include "platform/Operations.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
@@ -17,8 +18,8 @@ constexpr double kStrikeSeconds = 0.15;
 constexpr std::size_t kReserved = 64;
 
 bool IsEnemy(const SceneObject& object) {
-    return object.CompareTag("Enemy0") || object.CompareTag("Enemy1") ||
-           object.CompareTag("Enemy2");
+    return object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher) ||
+           object.CompareTag(tags::kTroll);
 }
 
 // Live, in the life it was listed in, and not dead: a dying enemy's volume is off.
@@ -54,9 +55,7 @@ void EnemySelectorController::OnCreate() {
 }
 
 void EnemySelectorController::OnFirstFrame() {
-    if (const HeroMovementController* hero = HeroMovementController::instance.Get()) {
-        player = ObjectRef(&hero->Object());
-    }
+    player = HeroPlace::hero;
 }
 
 void EnemySelectorController::Append(Listed listed, const SceneObject& enemy) {

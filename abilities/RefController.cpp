@@ -1,5 +1,6 @@
 #include "abilities/RefController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
 
@@ -29,14 +30,14 @@ void RefController::Trigger(const SceneObject& Target) {
 
 void RefController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    for (const char* tag : {"Enemy0", "Enemy1", "Enemy2"}) {
+    for (std::string_view tag : {tags::kSoldier, tags::kArcher, tags::kTroll}) {
         if (object.CompareTag(tag) && !trigger) {
             Volume(false);
             _currentTarget = ObjectRef(&object);
             trigger = true;
         }
     }
-    if (object.CompareTag("Castle")) {
+    if (object.CompareTag(tags::kCastle)) {
         ResetPos();
     }
 }

@@ -1,6 +1,7 @@
 #include "abilities/ShockWaveController.h"
 
 #include "enemies/MarchingEnemy.h"
+#include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -15,8 +16,8 @@ constexpr float kHitGrowth = 1.2f;
 // A soldier's and an archer's hit is their death, a troll's one point of damage or its death.
 void ShockWaveController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (!object.CompareTag("Enemy0") && !object.CompareTag("Enemy1") &&
-        !object.CompareTag("Enemy2")) {
+    if (!object.CompareTag(tags::kSoldier) && !object.CompareTag(tags::kArcher) &&
+        !object.CompareTag(tags::kTroll)) {
         return;
     }
     if (auto* enemy = object.GetComponent<MarchingEnemy>()) {

@@ -1,6 +1,7 @@
 #include "abilities/VacuumController.h"
 
 #include "enemies/MarchingEnemy.h"
+#include "gamebase/Tags.h"
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/SceneObject.h"
@@ -19,11 +20,11 @@ void MarkToVacuum(SceneObject& object) {
 
 void VacuumController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
+    if (object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher)) {
         MarkToVacuum<MarchingEnemy>(object);
-    } else if (object.CompareTag("Coin")) {
+    } else if (object.CompareTag(tags::kCoin)) {
         MarkToVacuum<CoinManager>(object);
-    } else if (object.CompareTag("Reward")) {
+    } else if (object.CompareTag(tags::kReward)) {
         MarkToVacuum<RewardManager>(object);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/LevelLog.h"
 
 #include "game/GameManager.h"
+#include "gamebase/PreferenceKeys.h"
 #include "platform/World.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -39,7 +40,8 @@ void LevelLog::Observe(const World& world, std::FILE* out) {
 
 LevelRecord LevelLog::Current(const World& world, std::string_view outcome) const {
     LevelRecord record;
-    record.level = world.Preferences() != nullptr ? world.Preferences()->GetInt("LevelValue") : 0;
+    record.level =
+        world.Preferences() != nullptr ? world.Preferences()->GetInt(keys::kLevelValue) : 0;
     record.outcome = outcome;
     record.realSeconds = world.RealTime() - levelStartReal_;
     record.scaledSeconds = world.Time() - levelStart_;

@@ -4,6 +4,7 @@
 
 #include "castle/CastleManager.h"
 #include "game/GameManager.h"
+#include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
@@ -28,7 +29,7 @@ std::string ReportJson(const World& world, const std::vector<LevelRecord>& level
     nlohmann::ordered_json report;
     report["outcome"] = Outcome(world);
     report["level"] =
-        world.Preferences() != nullptr ? world.Preferences()->GetInt("LevelValue") : 0;
+        world.Preferences() != nullptr ? world.Preferences()->GetInt(keys::kLevelValue) : 0;
     report["frames"] = world.FrameCount();
     report["realSeconds"] = world.RealTime();
     report["scaledSeconds"] = world.Time();

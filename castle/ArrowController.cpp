@@ -1,5 +1,6 @@
 #include "castle/ArrowController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
@@ -31,14 +32,14 @@ void ArrowController::OnFrame() {
 }
 
 void ArrowController::OnTriggerEnter(Collider& other) {
-    if (other.Object().CompareTag("Border")) {
+    if (other.Object().CompareTag(tags::kBorder)) {
         if (bolt) {
             Stuck();
         } else {
             Crash();
         }
     }
-    if (other.Object().CompareTag("Ground")) {
+    if (other.Object().CompareTag(tags::kGround)) {
         Stuck();
     }
 }

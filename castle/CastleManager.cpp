@@ -8,6 +8,8 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
+#include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kEnemyHit = 0.9f;
 constexpr float kArrowHit = 0.98f;
+constexpr float kPartPopSize = 2.0f;  // a new part swells more than a button
 
 void Play(const Ref<ParticleSystem>& effect) {
     if (ParticleSystem* particles = effect.Get()) {
@@ -79,7 +82,7 @@ void CastleManager::UpgradeCastle() {
             part->SetActive(true);
         }
         Play(_partParticle);
-        StartRoutine(Inflate(_currentPart));
+        StartRoutine(Pop(GetWorld()->Tweens(), _currentPart, kPartPopSize, 1));
         ++_partValue;
     }
     if (_partValue >= GameManager::instance->currentLevelCLimit) {
@@ -87,43 +90,32 @@ void CastleManager::UpgradeCastle() {
     }
 }
 
-Routine CastleManager::Inflate(ObjectRef part) {
-    TweenSystem& tweens = GetWorld()->Tweens();
-    if (SceneObject* o = part.Get()) {
-        tweens.ScaleTo(*o, Vec3{2.0f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* o = part.Get()) {
-        tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
+void CastleManager::Damage() {
+    Hit(kEnemyHit);
 }
 
-void CastleManager::Damage() {
+void CastleManager::Hit(float circleScale) {
     Play(_explosionPart);
-    ScaleCircle(kEnemyHit);
+    ScaleCircle(circleScale);
     SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
     HapticSystem::Pulse(*GetWorld(), haptics::kCastleHit);
 }
 
 void CastleManager::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
+    if (object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher)) {
         Damage();
         object.GetComponent<MarchingEnemy>()->Death("castle");
     }
-    if (object.CompareTag("Enemy2")) {
+    if (object.CompareTag(tags::kTroll)) {
         if (auto* troll = object.GetComponent<EnemyTrollController>()) {
             troll->ReachCastle(*this);
         }
     }
-    if (object.CompareTag("Arrow")) {
+    if (object.CompareTag(tags::kArrow)) {
         auto* arrow = object.GetComponent<ArrowController>();
         if (arrow != nullptr && !arrow->heroArrow) {
-            Play(_explosionPart);
-            ScaleCircle(kArrowHit);
-            SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
-            HapticSystem::Pulse(*GetWorld(), haptics::kCastleHit);
+            Hit(kArrowHit);
             SpawnManager::instance->RemoveEnemy2(object);
         }
     }

@@ -42,7 +42,8 @@ public:
     bool maxUpgrade = false;
 
 private:
-    Routine Inflate(ObjectRef part);
+    // An explosion, the castle's hit sound and the attack circle shrunk to `circleScale`, red.
+    void Hit(float circleScale);
 
     ObjectRef _currentPart;
 };

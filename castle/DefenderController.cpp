@@ -1,5 +1,6 @@
 #include "castle/DefenderController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -23,7 +24,7 @@ void DefenderController::CheckBounds(BoundsCheck& check) const {
 
 void DefenderController::OnTriggerEnter(Collider& other) {
     // Shooting sets fireActive in its first step, so one entry starts at most one cycle.
-    for (const char* tag : {"Enemy0", "Enemy1", "Enemy2"}) {
+    for (std::string_view tag : {tags::kSoldier, tags::kArcher, tags::kTroll}) {
         if (other.Object().CompareTag(tag) && !fireActive) {
             _target = &other.Object();
             StartRoutine(Shooting());

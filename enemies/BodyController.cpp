@@ -1,5 +1,6 @@
 #include "enemies/BodyController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
@@ -40,7 +41,7 @@ void BodyController::OnTriggerLeave(Collider& other) {
 }
 
 void BodyController::Fire(const Collider& other, const char* trigger) {
-    if (!other.Object().CompareTag("Enemy")) {
+    if (!other.Object().CompareTag(tags::kFoeMark)) {
         return;
     }
     if (Animator* animator = BodyAnimator.Get()) {

@@ -1,5 +1,6 @@
 #include "enemies/EnemyArcherController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
@@ -40,7 +41,7 @@ void EnemyArcherController::OnActivate() {
 }
 
 void EnemyArcherController::OnTriggerLeave(Collider& other) {
-    if (other.Object().CompareTag("Border") && !_enterArea) {
+    if (other.Object().CompareTag(tags::kBorder) && !_enterArea) {
         _enterArea = true;
         _shooting = StartRoutine(Shooting());
     }

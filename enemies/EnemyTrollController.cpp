@@ -2,6 +2,8 @@
 
 #include "castle/CastleManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/PreferenceKeys.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
@@ -53,7 +55,7 @@ void EnemyTrollController::CheckBounds(BoundsCheck& check) const {
 }
 
 void EnemyTrollController::OnActivate() {
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     if (level >= kFirstKingLevel) {
         _kingTrollVar = GetWorld()->Rng().Range(0, kKingRolls);
     }
@@ -99,11 +101,11 @@ void EnemyTrollController::OnPhysicsStep() {
 
 void EnemyTrollController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Hero") && !_death) {
+    if (object.CompareTag(tags::kHero) && !_death) {
         pausePending_ = true;
     }
     MarchingEnemy::OnTriggerEnter(other);
-    if (object.CompareTag("Castle")) {
+    if (object.CompareTag(tags::kCastle)) {
         if (auto* castle = object.GetComponent<CastleManager>()) {
             ReachCastle(*castle);
         }

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "castle/ArrowController.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
-#include "hero/HeroMovementController.h"
+#include "gamebase/Tags.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -73,7 +74,7 @@ void MarchingEnemy::OnFrame() {
     SceneObject& self = Object();
     const Vec3 p = self.Position();
     if (toVacuum) {
-        const Vec3 hero = HeroMovementController::instance->Object().Position();
+        const Vec3 hero = HeroPlace::hero->Position();
         self.SetPosition(PullToward(p, hero, dt * _curSpeed * kVacuumFactor));
         self.LookAt(hero);
         return;
@@ -107,14 +108,14 @@ void MarchingEnemy::FaceAxis(const Vec3& axis) {
 void MarchingEnemy::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
     auto* projectile = object.GetComponent<ArrowController>();
-    if (object.CompareTag("Arrow") && projectile != nullptr && projectile->heroArrow) {
+    if (object.CompareTag(tags::kArrow) && projectile != nullptr && projectile->heroArrow) {
         projectile->Crash();
         Hit("arrow");
     }
-    if (object.CompareTag("Bolt") && projectile != nullptr && projectile->heroArrow) {
+    if (object.CompareTag(tags::kBolt) && projectile != nullptr && projectile->heroArrow) {
         Death("bolt");
     }
-    if (object.CompareTag("Ball")) {
+    if (object.CompareTag(tags::kBall)) {
         Death("ball");
     }
 }

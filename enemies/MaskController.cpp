@@ -1,5 +1,6 @@
 #include "enemies/MaskController.h"
 
+#include "gamebase/Tags.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -7,7 +8,7 @@
 namespace kd {
 
 void MaskController::OnTriggerEnter(Collider& other) {
-    if (!other.Object().CompareTag("Ground")) {
+    if (!other.Object().CompareTag(tags::kGround)) {
         return;
     }
     if (auto* body = Object().GetComponent<RigidBody>()) {

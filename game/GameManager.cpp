@@ -1,15 +1,16 @@
+// The game manager's fields, its reach into the hero and the castle (the only side that knows
+// them), its level flow (the level's start, the win and the loss, the next level, the mask) and
+// its operations.
+
 #include "game/GameManager.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdint>
-#include <iterator>
-#include <limits>
 #include <string>
 
 #include "castle/CastleManager.h"
+#include "game/StoredValues.h"
 #include "gamebase/GameSounds.h"
 #include "gamebase/Launch.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/Operations.h"
@@ -31,52 +32,6 @@ constexpr float kSlowedTimeScale = 0.1f;
 constexpr float kCoinRefHeight = 17.0f;
 // Far above any price of the game, far below where sums of money and prices stop fitting in int.
 constexpr int kHighestPrice = 1'000'000'000;
-
-// A label's text from a prefix and a number, built without the heap.
-// Nine labels at every frame: to_chars, not snprintf, which parsed its format each time.
-void ShowNumber(const Ref<Label>& label, std::string_view prefix, int value) {
-    if (Label* l = label.Get()) {
-        char text[32];
-        char* const digits = std::copy(prefix.begin(), prefix.end(), text);
-        const char* const end = std::to_chars(digits, std::end(text), value).ptr;
-        l->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
-    }
-}
-
-// A stored index outside the installed game's list is brought into range, with a log line.
-int ClampStoredIndex(int value, std::size_t count, const char* what) {
-    const int last = std::max(0, static_cast<int>(count) - 1);
-    const int clamped = std::clamp(value, 0, last);
-    if (clamped != value) {
-        LogLine("keepdash: stored " + std::string(what) + " " + std::to_string(value) +
-                " is outside 0.." + std::to_string(last) + "; using " + std::to_string(clamped));
-    }
-    return clamped;
-}
-
-// Money is never below 0 in play: a negative stored amount was made outside the game.
-int ClampStoredMoney(int value) {
-    if (value >= 0) {
-        return value;
-    }
-    LogLine("keepdash: stored money " + std::to_string(value) + " is below 0; using 0");
-    return 0;
-}
-
-// A stored price index may be in range yet ahead of the stored level, so that the purchases
-// left step it past the list's end; from there on the last price holds.
-int PriceAt(const std::vector<int>& prices, int index) {
-    const int last = static_cast<int>(prices.size()) - 1;
-    return prices[static_cast<std::size_t>(std::clamp(index, 0, last))];
-}
-
-// Stored counters are outside input: at the ends of their range they hold instead of wrapping
-// round (a player's money gone, "LevelIndex" gone backward).
-int SaturatingAdd(int value, int amount) {
-    const std::int64_t sum = std::int64_t{value} + amount;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 
@@ -127,7 +82,35 @@ void GameManager::CheckBounds(BoundsCheck& check) const {
 }
 
 int GameManager::LevelValue() const {
-    return GetWorld()->Preferences()->GetInt("LevelValue");
+    return GetWorld()->Preferences()->GetInt(keys::kLevelValue);
+}
+
+bool GameManager::WeaponAtLimit() const {
+    return _hero && _hero->maxUpgrade;
+}
+
+bool GameManager::CastleAtLimit() const {
+    return _castle && _castle->maxUpgrade;
+}
+
+void GameManager::RecordUpgrades() {
+    if (HeroMovementController* hero = _hero.Get()) {
+        hero->SaveGame->weaponValue = hero->weaponValue;
+    }
+    if (CastleManager* castle = _castle.Get()) {
+        castle->SaveGame->_partValue = castle->_partValue;
+    }
+}
+
+void GameManager::ReverseHeroControls(bool reversed) {
+    if (!HeroMovementController::instance) {
+        return;
+    }
+    if (reversed) {
+        HeroMovementController::instance->ReverseControlOn();
+    } else {
+        HeroMovementController::instance->ReverseControlOff();
+    }
 }
 
 // ---- level flow ---------------------------------------------------------------------------
@@ -141,9 +124,9 @@ void GameManager::OnCreate() {
     const int stored = LevelValue();
     const int level = ClampStoredIndex(stored, LevelPrefs.size(), "level");
     if (level != stored) {
-        prefs.SetInt("LevelValue", level);  // the hero, the waves and the trolls read it too
+        prefs.SetInt(keys::kLevelValue, level);  // the hero, the waves and the trolls read it too
     }
-    LogLine(std::to_string(level));
+    LogLine("keepdash: level " + std::to_string(level) + " begins");
     _currentLevelPref = LevelPrefs[level];
     SetActive(_currentLevelPref, true);
     currentLevelCLimit = LevelCLimits[level];
@@ -159,18 +142,6 @@ void GameManager::OnFirstFrame() {
     if (SceneObject* anchor = coinRef.Get()) {
         anchor->SetLocalPosition({x, kCoinRefHeight, 0.0f});
     }
-}
-
-void GameManager::Load() {
-    SaveScript& record = *SaveGame;
-    record.Load();
-    _pricesWValue = ClampStoredIndex(record._pricesWValue, PricesW.size(), "weapon price index");
-    _pricesCValue = ClampStoredIndex(record._pricesCValue, PricesC.size(), "castle price index");
-    _currentPricesW = PricesW[_pricesWValue];
-    _currentPricesC = PricesC[_pricesCValue];
-    money = ClampStoredMoney(record.money);
-    currentMoney = money;
-    _loaded = true;
 }
 
 void GameManager::OnFrame() {
@@ -202,37 +173,6 @@ bool GameManager::Raise(bool& flag, std::string_view name) {
     return true;
 }
 
-bool GameManager::Save() {
-    if (!_loaded) {
-        return true;  // the store still holds the progress this scene would have loaded
-    }
-    SaveScript& record = *SaveGame;
-    const SaveScript::Values before = record.Current();
-    record._pricesCValue = _pricesCValue;
-    record._pricesWValue = _pricesWValue;
-    record.money = SaturatingAdd(money, _promisedMoney);
-    if (HeroMovementController* hero = _hero.Get()) {
-        hero->SaveGame->weaponValue = hero->weaponValue;
-    }
-    if (CastleManager* castle = _castle.Get()) {
-        castle->SaveGame->_partValue = castle->_partValue;
-    }
-    if (!record.Save()) {
-        // The record is what every scene starts from: it must stay what the store holds.
-        record.Restore(before);
-        return false;
-    }
-    return true;
-}
-
-void GameManager::OnQuit() {
-    Save();
-}
-
-void GameManager::OnApplicationBackground() {
-    Save();
-}
-
 void GameManager::NextGame() {
     PreferenceStore& prefs = *GetWorld()->Preferences();
     SaveScript& record = *SaveGame;
@@ -241,10 +181,10 @@ void GameManager::NextGame() {
     // never a mix that could pay twice or lose a purchase.
     PreferenceGroup group(prefs);
     Save();
-    prefs.SetInt("LevelIndex", SaturatingAdd(prefs.GetInt("LevelIndex"), 1));
+    prefs.SetInt(keys::kLevelIndex, SaturatingAdd(prefs.GetInt(keys::kLevelIndex), 1));
     const int level = LevelValue();
     const int lastLevel = static_cast<int>(LevelPrefs.size()) - 1;
-    prefs.SetInt("LevelValue", level < lastLevel ? level + 1 : 0);
+    prefs.SetInt(keys::kLevelValue, level < lastLevel ? level + 1 : 0);
     if (!group.Commit()) {
         // Reloading now would start the next scene from progress the store does not hold.
         record.Restore(before);
@@ -277,143 +217,6 @@ void GameManager::Finished() {
         // cuts the step to a fifth, and a force over it would leave the mask on the castle,
         // out of the hero's reach.
         Launch(*body, kUp * kMaskLift + kRight * kMaskSideways);
-    }
-}
-
-// ---- shop -----------------------------------------------------------------------------------
-
-void GameManager::UpdateLabels() {
-    ShowNumber(_priceWText, "$", _currentPricesW);
-    ShowNumber(_priceWText2, "$", _currentPricesW);
-    ShowNumber(_priceCText, "$", _currentPricesC);
-    ShowNumber(_priceCText2, "$", _currentPricesC);
-    ShowNumber(_lvlWText, "Lv.", _pricesWValue + 1);
-    ShowNumber(_lvlWText2, "Lv.", _pricesWValue + 1);
-    ShowNumber(_lvlCText, "Lv.", _pricesCValue + 1);
-    ShowNumber(_lvlCText2, "Lv.", _pricesCValue + 1);
-}
-
-void GameManager::EaseMoneyCounter() {
-    const float f = std::clamp(GetWorld()->DeltaTime() * 100.0f, 0.0f, 1.0f);
-    // In double: exact for every amount, and the eased value lies between the two, so it fits.
-    const double shown = currentMoney;
-    currentMoney = static_cast<int>(shown + (static_cast<double>(money) - shown) * f);
-    ShowNumber(_moneyText, "", currentMoney);
-}
-
-void GameManager::UpdateShopVisibility() {
-    const bool heroAtLimit = _hero && _hero->maxUpgrade;
-    const bool castleAtLimit = _castle && _castle->maxUpgrade;
-    if (heroAtLimit && castleAtLimit) {
-        SetActive(upgradeTab, false);
-        SetActive(upgradeButton, false);
-        if (money > kFinishMoney) {
-            Raise(Finish, "Finish");
-        }
-        return;
-    }
-    if (money < _currentPricesW && money < _currentPricesC) {
-        SetActive(upgradeTab, false);
-        SetActive(upgradeButton, false);
-    }
-    SetActive(upWButton, !heroAtLimit && money >= _currentPricesW);
-    SetActive(upCButton, !castleAtLimit && money >= _currentPricesC);
-}
-
-void GameManager::UpgradeOpen() {
-    SetActive(upgradeTab, true);
-}
-void GameManager::UpgradeClose() {
-    SetActive(upgradeTab, false);
-}
-
-void GameManager::UpgradeButtonOpen() {
-    const bool castleAffordable = !(_castle && _castle->maxUpgrade) && money >= _currentPricesC;
-    const bool weaponAffordable = !(_hero && _hero->maxUpgrade) && money >= _currentPricesW;
-    for (const bool open : {castleAffordable, weaponAffordable}) {
-        if (open) {
-            SetActive(upgradeButton, true);
-            StartRoutine(Inflate(upgradeButton));
-        }
-    }
-}
-
-Routine GameManager::Inflate(ObjectRef obj) {
-    TweenSystem& tweens = GetWorld()->Tweens();
-    for (int pulse = 0; pulse < 2; ++pulse) {
-        if (SceneObject* o = obj.Get()) {
-            tweens.ScaleTo(*o, Vec3{1.4f}, 0.2f);
-        }
-        co_await Wait(0.2);
-        if (SceneObject* o = obj.Get()) {
-            tweens.ScaleTo(*o, Vec3{1.0f}, 0.1f);
-        }
-        co_await Wait(0.1);
-    }
-}
-
-void GameManager::AddMoney(int amount, std::string_view reason) {
-    money = SaturatingAdd(money, amount);
-    TraceEvent("money").Field("change", amount).Field("money", money).Field("reason", reason);
-}
-
-void GameManager::PromiseMoney(int amount) {
-    _promisedMoney = SaturatingAdd(_promisedMoney, amount);
-}
-
-void GameManager::ReceivePromised(int amount, std::string_view reason) {
-    _promisedMoney = SaturatingAdd(_promisedMoney, -amount);
-    AddMoney(amount, reason);
-}
-
-void GameManager::WPriceUp() {
-    SetActive(upgradeTab, false);
-    const int price = PriceAt(PricesW, _pricesWValue);
-    ++_pricesWValue;
-    _currentPricesW = PriceAt(PricesW, _pricesWValue);
-    TraceEvent("purchase")
-        .Field("kind", "weapon")
-        .Field("price", price)
-        .Field("level", _pricesWValue);
-    AddMoney(-price, "weapon");
-    SoundSystem::Play(*GetWorld(), sounds::kPurchase);
-}
-
-void GameManager::CPriceUp() {
-    SetActive(upgradeTab, false);
-    const int price = PriceAt(PricesC, _pricesCValue);
-    ++_pricesCValue;
-    _currentPricesC = PriceAt(PricesC, _pricesCValue);
-    TraceEvent("purchase")
-        .Field("kind", "castle")
-        .Field("price", price)
-        .Field("level", _pricesCValue);
-    AddMoney(-price, "castle");
-    SoundSystem::Play(*GetWorld(), sounds::kPurchase);
-}
-
-// ---- settings -------------------------------------------------------------------------------
-
-void GameManager::OpenSetting() {
-    SetActive(_settingTab, true);
-}
-void GameManager::CloseSetting() {
-    SetActive(_settingTab, false);
-}
-
-void GameManager::RControlOn() {
-    SetActive(_rOnButton, false);
-    SetActive(_rOffButton, true);
-    if (HeroMovementController::instance) {
-        HeroMovementController::instance->ReverseControlOn();
-    }
-}
-
-void GameManager::RControlOff() {
-    SetActive(_rOnButton, true);
-    SetActive(_rOffButton, false);
-    if (HeroMovementController::instance) {
-        HeroMovementController::instance->ReverseControlOff();
     }
 }
 

@@ -2,6 +2,11 @@
 // The game-flow object of the main scene: level set-up, the four flags that end a level, the win
 // and lose screens, the dropped mask, next level and restart, the money counter, the upgrade
 // shop and the settings screen.
+//
+// Its sides live in five files: GameManager.cpp (fields, what it asks of the hero and the
+// castle, level flow, operations), GameManagerSave.cpp (loading and saving the progress),
+// GameManagerMoney.cpp (money, promises, the counter), GameManagerShop.cpp (the shop's labels,
+// buttons and purchases) and GameManagerSettings.cpp (the settings tab).
 
 #include <string_view>
 #include <vector>
@@ -121,13 +126,21 @@ public:
     ObjectRef _rOffButton;
 
 private:
+    // One purchase from a price list: hides the tab, pays the price at `index`, steps `index`
+    // and `current` to the next price, traces it and plays the purchase sound.
+    void Buy(const std::vector<int>& prices, int& index, int& current, std::string_view kind);
+    // The game manager's reach into the hero and the castle, kept beside its fields.
+    bool WeaponAtLimit() const;
+    bool CastleAtLimit() const;
+    void RecordUpgrades();
+    void ReverseHeroControls(bool reversed);
+
     void Load();
     int LevelValue() const;
     void ShowWinAndLoss();
     void UpdateLabels();
     void EaseMoneyCounter();
     void UpdateShopVisibility();
-    Routine Inflate(ObjectRef obj);
 
     ObjectRef _currentLevelPref;
     float x = 0.0f;

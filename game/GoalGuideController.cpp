@@ -9,6 +9,7 @@
 
 #include "castle/CastleManager.h"
 #include "game/GameManager.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Camera.h"
 #include "platform/World.h"
@@ -93,7 +94,7 @@ void GoalGuideController::FollowMask(const GameManager& game) {
         World& world = *GetWorld();
         for (std::size_t i = 0; i < world.RootCount() && !_mask; ++i) {
             SceneObject& root = world.RootAt(i);
-            if (root.IsLive() && root.Tag() == "Mask") {
+            if (root.IsLive() && root.Tag() == tags::kMask) {
                 _mask = ObjectRef(&root);
             }
         }

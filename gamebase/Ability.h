@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace kd {
 
@@ -21,6 +22,11 @@ inline constexpr std::array kAbilities{Ability::Combo, Ability::Vacuum, Ability:
 /// The ability's button index, 0 to 2.
 constexpr int ButtonIndex(Ability ability) {
     return static_cast<int>(ability);
+}
+/// The ability's name in trace lines and logs: "combo", "vacuum" or "shock".
+constexpr std::string_view AbilityName(Ability ability) {
+    constexpr std::array<std::string_view, kAbilities.size()> kNames{"combo", "vacuum", "shock"};
+    return kNames[static_cast<std::size_t>(ability)];
 }
 /// The reward type that opens the ability, 1 to 3 (0 is a coin).
 constexpr int RewardType(Ability ability) {

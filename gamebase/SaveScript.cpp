@@ -1,5 +1,6 @@
 #include "gamebase/SaveScript.h"
 
+#include "gamebase/PreferenceKeys.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace kd {
@@ -11,11 +12,11 @@ bool SaveScript::Save() {
         return true;
     }
     PreferenceGroup group(*store_);
-    store_->SetInt("weaponValue", weaponValue);
-    store_->SetInt("_pricesWValue", _pricesWValue);
-    store_->SetInt("_pricesCValue", _pricesCValue);
-    store_->SetInt("money", money);
-    store_->SetInt("partValue", _partValue);
+    store_->SetInt(keys::kWeaponValue, weaponValue);
+    store_->SetInt(keys::kPricesWValue, _pricesWValue);
+    store_->SetInt(keys::kPricesCValue, _pricesCValue);
+    store_->SetInt(keys::kMoney, money);
+    store_->SetInt(keys::kPartValue, _partValue);
     return group.Commit();
 }
 
@@ -31,11 +32,11 @@ void SaveScript::Load() {
     if (store_ == nullptr) {
         return;
     }
-    weaponValue = store_->GetInt("weaponValue");
-    _pricesWValue = store_->GetInt("_pricesWValue");
-    _pricesCValue = store_->GetInt("_pricesCValue");
-    money = store_->GetInt("money");
-    _partValue = store_->GetInt("partValue");
+    weaponValue = store_->GetInt(keys::kWeaponValue);
+    _pricesWValue = store_->GetInt(keys::kPricesWValue);
+    _pricesCValue = store_->GetInt(keys::kPricesCValue);
+    money = store_->GetInt(keys::kMoney);
+    _partValue = store_->GetInt(keys::kPartValue);
 }
 
 }  // namespace kd

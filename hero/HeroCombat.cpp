@@ -8,6 +8,8 @@
 #include "enemies/MarchingEnemy.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Pop.h"
+#include "gamebase/Tags.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Haptics.h"
@@ -35,10 +37,10 @@ constexpr double kComboPointSeconds = 0.15;
 
 void HeroMovementController::OnTriggerEnter(Collider& other) {
     SceneObject& object = other.Object();
-    if (object.CompareTag("Enemy0") || object.CompareTag("Enemy1")) {
+    if (object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher)) {
         Hit(object, _slowMoT0);
     }
-    if (object.CompareTag("Enemy2")) {
+    if (object.CompareTag(tags::kTroll)) {
         Hit(object, _slowMoT1);
     }
     Pickup(object);
@@ -128,24 +130,13 @@ Routine HeroMovementController::SlowMotion(float t) {
 }
 
 Routine HeroMovementController::InflateAndShake(ObjectRef obj) {
-    StartRoutine(Inflate(obj));
+    StartRoutine(Pop(GetWorld()->Tweens(), obj, kPopSize, 1));
     for (const float z : {10.0f, -10.0f, 10.0f, -10.0f, 0.0f}) {
         if (SceneObject* o = obj.Get()) {
             GetWorld()->Tweens().RotateLocalTo(*o, EulerRotation({0.0f, 0.0f, z}), 0.05f);
         }
         co_await Wait(0.05);
     }
-}
-
-Routine HeroMovementController::Inflate(ObjectRef obj) {
-    if (SceneObject* o = obj.Get()) {
-        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.4f}, 0.2f);
-    }
-    co_await Wait(0.2);
-    if (SceneObject* o = obj.Get()) {
-        GetWorld()->Tweens().ScaleTo(*o, Vec3{1.0f}, 0.1f);
-    }
-    co_await Wait(0.1);
 }
 
 Routine HeroMovementController::Attacking() {
@@ -160,7 +151,7 @@ Routine HeroMovementController::Attacking() {
 
 void HeroMovementController::OnContactBegin(const Contact& contact) {
     const SceneObject& other = contact.other->Object();
-    if (other.CompareTag("Border")) {
+    if (other.CompareTag(tags::kBorder)) {
         TurnAtBorder(other);
     }
 }
@@ -200,7 +191,7 @@ Routine HeroMovementController::ComboAttacking() {
     if (AbilityManager* buttons = ability.Get()) {
         buttons->ComboClose();
     }
-    AbilityManager::TraceAbility("combo", "ended");
+    AbilityManager::TraceAbility(AbilityName(Ability::Combo), "ended");
 }
 
 void HeroMovementController::SwitchComboVolume(bool on) {

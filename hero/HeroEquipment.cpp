@@ -5,6 +5,8 @@
 
 #include "abilities/ComboRefsManager.h"
 #include "game/GameManager.h"
+#include "gamebase/Pop.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -34,7 +36,7 @@ void HeroMovementController::Load() {
         std::copy_n(refs->Refs.begin(), slots, ComboRefs.begin());
     }
     ShowWeapon(true);
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     _currentMask = EntryOrNone(Masks, level);
     SetActive(_currentMask, true);
 }
@@ -68,10 +70,10 @@ void HeroMovementController::Save() {
 
 void HeroMovementController::MaskUpgrade() {
     SetActive(_currentMask, false);
-    const int level = GetWorld()->Preferences()->GetInt("LevelValue");
+    const int level = GetWorld()->Preferences()->GetInt(keys::kLevelValue);
     _currentMask = EntryOrNone(Masks, level + 1);
     SetActive(_currentMask, true);
-    StartRoutine(Inflate(_currentMask));
+    StartRoutine(Pop(GetWorld()->Tweens(), _currentMask, kPopSize, 1));
     StartRoutine(Winning());
 }
 

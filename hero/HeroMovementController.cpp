@@ -6,6 +6,7 @@
 #include "abilities/AbilityManager.h"
 #include "abilities/ComboRefsManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/HeroPlace.h"
 #include "platform/Camera.h"
 #include "platform/Operations.h"
 #include "platform/Sound.h"
@@ -75,6 +76,7 @@ void HeroMovementController::CheckBounds(BoundsCheck& check) const {
 void HeroMovementController::OnCreate() {
     if (!instance || !instance->Object().IsLive()) {
         instance = this;
+        HeroPlace::hero = &Object();
     }
     ability = Object().GetComponent<AbilityManager>();
     int triggers = 0;

@@ -146,7 +146,6 @@ private:
     void TurnAtBorder(const SceneObject& border);
     Routine SlowMotion(float t);
     Routine InflateAndShake(ObjectRef obj);
-    Routine Inflate(ObjectRef obj);
     Routine Attacking();
     Routine ComboAttacking();
     Routine Winning();

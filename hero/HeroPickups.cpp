@@ -3,6 +3,7 @@
 #include "abilities/AbilityManager.h"
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/Tags.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
@@ -19,10 +20,10 @@ constexpr double kSplashSeconds = 2.0;
 }  // namespace
 
 void HeroMovementController::Pickup(SceneObject& pickup) {
-    if (pickup.CompareTag("Reward")) {
+    if (pickup.CompareTag(tags::kReward)) {
         OpenAbility(pickup);
         pickup.SetActive(false);
-    } else if (pickup.CompareTag("Coin")) {
+    } else if (pickup.CompareTag(tags::kCoin)) {
         GameManager& game = *GameManager::instance;
         if (game.Finish) {
             game.Finished();
@@ -32,9 +33,9 @@ void HeroMovementController::Pickup(SceneObject& pickup) {
         if (auto* coin = pickup.GetComponent<CoinManager>()) {
             coin->Move();
         }
-    } else if (pickup.CompareTag("Water")) {
+    } else if (pickup.CompareTag(tags::kWater)) {
         SplashInWater();
-    } else if (pickup.CompareTag("Mask")) {
+    } else if (pickup.CompareTag(tags::kMask)) {
         MaskUpgrade();
         SoundSystem::Play(*GetWorld(), sounds::kMaskPickup);
         pickup.SetActive(false);
@@ -47,18 +48,8 @@ void HeroMovementController::OpenAbility(const SceneObject& reward) {
     if (manager == nullptr || buttons == nullptr) {
         return;
     }
-    switch (manager->rewardType) {
-        case 3:
-            buttons->ShockOpen();
-            break;
-        case 2:
-            buttons->VacuumOpen();
-            break;
-        case 1:
-            buttons->ComboOpen();
-            break;
-        default:
-            break;
+    if (const std::optional<Ability> opened = AbilityOfReward(manager->rewardType)) {
+        buttons->OpenFor(*opened);
     }
 }
 
@@ -82,7 +73,7 @@ Routine HeroMovementController::CloseSplash() {
 }
 
 void HeroMovementController::OnTriggerLeave(Collider& other) {
-    if (other.Object().CompareTag("Water")) {
+    if (other.Object().CompareTag(tags::kWater)) {
         SetActive(_waterSplash, false);
     }
 }

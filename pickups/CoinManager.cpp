@@ -2,8 +2,9 @@
 
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
-#include "hero/HeroMovementController.h"
+#include "gamebase/Tags.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
@@ -83,12 +84,12 @@ void CoinManager::OnFrame() {
 }
 
 void CoinManager::PullTowardHero(float dt) {
-    const HeroMovementController* hero = HeroMovementController::instance.Get();
+    const SceneObject* hero = HeroPlace::hero.Get();
     if (hero == nullptr) {
         return;
     }
     const Vec3 p = Object().Position();
-    Object().SetPosition(PullToward(p, hero->Object().Position(), kVacuumSpeed * dt));
+    Object().SetPosition(PullToward(p, hero->Position(), kVacuumSpeed * dt));
 }
 
 void CoinManager::Spin(float dt) {
@@ -102,14 +103,14 @@ void CoinManager::Spin(float dt) {
 }
 
 void CoinManager::OnTriggerEnter(Collider& other) {
-    if (other.Object().CompareTag("Ground")) {
+    if (other.Object().CompareTag(tags::kGround)) {
         Body().SetKinematic(true);
         Land();
     }
 }
 
 void CoinManager::OnContactBegin(const Contact& contact) {
-    if (contact.other->Object().CompareTag("Ground")) {
+    if (contact.other->Object().CompareTag(tags::kGround)) {
         Land();
     }
 }

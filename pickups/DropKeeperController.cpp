@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gamebase/Tags.h"
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/World.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool IsDrop(const SceneObject& object) {
     const std::string& tag = object.Tag();
-    return tag == "Coin" || tag == "Reward" || tag == "Mask";
+    return tag == tags::kCoin || tag == tags::kReward || tag == tags::kMask;
 }
 
 constexpr float kSamePlace = 0.05f;  // units a resting drop may seem to move between looks

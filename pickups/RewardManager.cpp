@@ -1,7 +1,8 @@
 #include "pickups/RewardManager.h"
 
+#include "gamebase/Ability.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/Launch.h"
-#include "hero/HeroMovementController.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr double kColliderDelay = 0.5;
 constexpr float kVacuumSpeed = 50.0f;
 constexpr float kSpinDegreesPerSecond = 100.0f;
-constexpr int kTypes = 3;
 }  // namespace
 
 void RewardManager::VisitFields(FieldVisitor& v) {
@@ -22,16 +22,18 @@ void RewardManager::VisitFields(FieldVisitor& v) {
 }
 
 void RewardManager::CheckBounds(BoundsCheck& check) const {
-    check.Expect(Rewards.size() == kTypes, "Rewards",
+    check.Expect(Rewards.size() == kAbilities.size(), "Rewards",
                  "must name three models: combo, vacuum and shock wave");
     check.AllSet("Rewards", Rewards);
 }
 
 void RewardManager::OnFirstFrame() {
-    if (rewardType >= 1 && rewardType <= kTypes &&
-        static_cast<std::size_t>(rewardType) <= Rewards.size()) {
-        _currentReward = Rewards[static_cast<std::size_t>(rewardType - 1)];
-        SetActive(_currentReward, true);
+    if (const std::optional<Ability> shown = AbilityOfReward(rewardType)) {
+        const auto model = static_cast<std::size_t>(*shown);  // the models follow the abilities
+        if (model < Rewards.size()) {
+            _currentReward = Rewards[model];
+            SetActive(_currentReward, true);
+        }
     }
     StartRoutine(OpenCollider());
 }
@@ -46,9 +48,9 @@ Routine RewardManager::OpenCollider() {
 void RewardManager::OnFrame() {
     const float dt = GetWorld()->DeltaTime();
     if (toVacuum) {
-        if (const HeroMovementController* hero = HeroMovementController::instance.Get()) {
+        if (const SceneObject* hero = HeroPlace::hero.Get()) {
             Object().SetPosition(
-                PullToward(Object().Position(), hero->Object().Position(), kVacuumSpeed * dt));
+                PullToward(Object().Position(), hero->Position(), kVacuumSpeed * dt));
         }
     }
     if (SceneObject* model = _currentReward.Get()) {

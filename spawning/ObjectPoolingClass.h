@@ -27,8 +27,6 @@ public:
 
     /// Copies waiting on the stack.
     std::size_t WaitingCount() const { return objeHavuzu.size(); }
-    /// The copy that the next take hands out; null when the stack is empty.
-    SceneObject* Top() const { return objeHavuzu.empty() ? nullptr : objeHavuzu.back().Get(); }
 
 private:
     SceneObject& MakeCopy();

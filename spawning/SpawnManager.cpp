@@ -2,6 +2,7 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
+#include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
 #include "platform/World.h"
@@ -40,7 +41,7 @@ void SpawnManager::OnFirstFrame() {
     StartRoutine(FirstAttack1());
     StartRoutine(SecondAttack());
     StartRoutine(SecondAttack1());
-    if (GetWorld()->Preferences()->GetInt("LevelValue") > 1) {
+    if (GetWorld()->Preferences()->GetInt(keys::kLevelValue) > 1) {
         StartRoutine(FirstAttack2());
         StartRoutine(SecondAttack2());
     }

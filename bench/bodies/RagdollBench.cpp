@@ -17,6 +17,7 @@
 #include "enemies/CharacterManager.h"
 #include "enemies/EnemyTrollController.h"
 #include "game/GameManager.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/CircleController.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
@@ -41,7 +42,7 @@ struct FallenTrolls : bench::MainScene {
     int limit;
 
     FallenTrolls(int count, int ragdollLimit)
-        : MainScene([](PreferenceStore& prefs) { prefs.SetInt("LevelValue", 4); }),
+        : MainScene([](PreferenceStore& prefs) { prefs.SetInt(keys::kLevelValue, 4); }),
           trolls(count),
           limit(ragdollLimit) {
         while (world.Time() < kObstaclesCycling) {
@@ -123,7 +124,7 @@ void BM_BusiestLevel(benchmark::State& state) {
     double seconds = 0.0;
     for (auto _ : state) {
         PreferenceStore store("");
-        store.SetInt("LevelValue", static_cast<int>(state.range(0)));
+        store.SetInt(keys::kLevelValue, static_cast<int>(state.range(0)));
         World world;
         world.Rng().Seed(static_cast<std::uint64_t>(state.range(1)));
         world.SetScreenSize({540.0f, 1170.0f});

@@ -11,6 +11,7 @@
 #include "bench/FrameLoop.h"
 #include "bench/MainScene.h"
 #include "enemies/EnemyTrollController.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/World.h"
@@ -37,7 +38,7 @@ struct Field : bench::MainScene {
 
     // At level index 4, with king trolls among them.
     explicit Field(int trolls)
-        : MainScene([](PreferenceStore& prefs) { prefs.SetInt("LevelValue", 4); }) {
+        : MainScene([](PreferenceStore& prefs) { prefs.SetInt(keys::kLevelValue, 4); }) {
         SpawnManager& spawner = *SpawnManager::instance;
         HeroMovementController::instance->Object().SetPosition({0.0f, 0.776f, -40.0f});
         // The ring stays out of play, so that the strikes never lose the level.

@@ -13,6 +13,7 @@
 #include "app/GameSetup.h"
 #include "bench/FrameLoop.h"
 #include "enemies/EnemyArcherController.h"
+#include "gamebase/PreferenceKeys.h"
 #include "hero/HeroMovementController.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
@@ -45,7 +46,7 @@ struct Field {
             std::fprintf(stderr, "%s", errors.Text().c_str());
             std::abort();
         }
-        store.SetInt("partValue", parts);
+        store.SetInt(keys::kPartValue, parts);
         setup->Prepare(world, store, 1);
         world.LoadScene(0);
         while (SpawnManager::instance == nullptr || world.FrameCount() < 3) {

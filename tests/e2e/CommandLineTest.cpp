@@ -30,14 +30,14 @@ TEST(CommandLine, MistakesGetOneLineAndShortRunsNoNoise) {
          {"--headless", "--frames", "1", "--set", "levelValue=1", "--set", "money=5"},
          0,
          "keepdash: warning: --set levelValue: the game reads no such key (did you mean "
-         "'LevelValue'?)\n0\n"},
+         "'LevelValue'?)\nkeepdash: level 0 begins\n"},
         {"a key nothing resembles",
          {"--headless", "--frames", "1", "--set", "Volume=3"},
          0,
-         "keepdash: warning: --set Volume: the game reads no such key\n0\n"},
+         "keepdash: warning: --set Volume: the game reads no such key\nkeepdash: level 0 begins\n"},
         // The main scene is made at the end of the first frame: a quit then has no progress of
         // its own to save, and says nothing about it.
-        {"one frame", {"--headless", "--frames", "1"}, 0, "0\n"},
+        {"one frame", {"--headless", "--frames", "1"}, 0, "keepdash: level 0 begins\n"},
     };
     for (const LineCase& c : cases) {
         const TempFolder dir("keepdash-e2e");

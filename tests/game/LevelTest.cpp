@@ -90,7 +90,8 @@ protected:
 TEST_F(LevelTest, TheFirstStartEverPlaysLevelZeroFromNothing) {
     Begin();
     EXPECT_EQ(ActiveLevel(), 0);
-    EXPECT_NE(std::find(w.log.begin(), w.log.end(), "0"), w.log.end()) << "the level on the log";
+    EXPECT_NE(std::find(w.log.begin(), w.log.end(), "keepdash: level 0 begins"), w.log.end())
+        << "the level on the log";
     EXPECT_EQ(Playing(), (Progress{0, 0, 0, 0, 0}));
     EXPECT_TRUE(Hero().Weapons[0]->ActiveSelf());
     EXPECT_TRUE(Hero().Signs[0]->ActiveSelf());

@@ -9,6 +9,7 @@
 #include "castle/CannonBallController.h"
 #include "castle/CannonController.h"
 #include "castle/CastleManager.h"
+#include "gamebase/HeroPlace.h"
 #include "gamebase/RunLog.h"
 #include "hero/HeroMovementController.h"
 #include "pickups/RewardManager.h"
@@ -138,6 +139,7 @@ ShooterWorld::ShooterWorld() {
 
 ShooterWorld::~ShooterWorld() {
     HeroMovementController::instance = {};
+    HeroPlace::hero = {};
 }
 
 SceneObject& ShooterWorld::Keep(std::unique_ptr<SceneObject> tree) {
@@ -195,6 +197,7 @@ void ShooterWorld::PlaceHero(Vec3 position) {
     hero_ = std::make_unique<SceneObject>("Hero");
     hero_->SetPosition(position);
     HeroMovementController::instance = &hero_->AddComponent<HeroMovementController>();
+    HeroPlace::hero = hero_.get();
 }
 
 SceneObject& ShooterWorld::Dummy(const std::string& tag, Vec3 position) {

@@ -1,0 +1,27 @@
+// The game manager's settings tab: opening it and the reversed controls.
+
+#include "game/GameManager.h"
+#include "platform/SceneObject.h"
+
+namespace kd {
+
+void GameManager::OpenSetting() {
+    SetActive(_settingTab, true);
+}
+void GameManager::CloseSetting() {
+    SetActive(_settingTab, false);
+}
+
+void GameManager::RControlOn() {
+    SetActive(_rOnButton, false);
+    SetActive(_rOffButton, true);
+    ReverseHeroControls(true);
+}
+
+void GameManager::RControlOff() {
+    SetActive(_rOnButton, true);
+    SetActive(_rOffButton, false);
+    ReverseHeroControls(false);
+}
+
+}  // namespace kd
