@@ -40,8 +40,8 @@ std::optional<Vec2> NoviceTarget(Vec2 hero, std::span<const Sight> sights, const
     if (threat != nullptr && fromCastle(*threat) <= rules.threatDistance) {
         return threat->at;
     }
-    const Sight* nearest =
-        Least(hero, sights, rules.nearest, [](const Sight&) { return true; }, fromHero);
+    const Sight* nearest = Least(
+        hero, sights, rules.nearest, [](const Sight&) { return true; }, fromHero);
     if (nearest != nullptr) {
         return nearest->at;
     }

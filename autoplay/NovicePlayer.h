@@ -36,16 +36,16 @@ class NovicePlayer {
 public:
     /// The limits of a person new to the game, and the rules of play they share with the expert.
     struct Rules {
-        float reactionSeconds = 0.5f;  ///< how old what it acts on is, real seconds
-        float glimpseSeconds = 0.05f;  ///< how often it takes in the field
-        float aimErrorDegrees = 15.0f;     ///< the widest a throw goes off its aim, either side
-        float dragError = 0.3f;            ///< the largest part a drag's length is off by
-        float throwIntervalSeconds = 1.0f;  ///< the least real time between two throws
-        Seconds shopHesitation{2.0f, 4.0f};     ///< before opening the shop
+        float reactionSeconds = 0.5f;        ///< how old what it acts on is, real seconds
+        float glimpseSeconds = 0.05f;        ///< how often it takes in the field
+        float aimErrorDegrees = 15.0f;       ///< the widest a throw goes off its aim, either side
+        float dragError = 0.3f;              ///< the largest part a drag's length is off by
+        float throwIntervalSeconds = 1.0f;   ///< the least real time between two throws
+        Seconds shopHesitation{2.0f, 4.0f};  ///< before opening the shop
         Seconds abilityHesitation{2.0f, 5.0f};  ///< before using an ability
         Seconds tutorialReading{1.5f, 3.0f};    ///< reading a tutorial step before tapping on
         std::string_view tutorialButton = "Tutorial Button";  ///< the button a step waits on
-        AimRules aim;  ///< what catches its eye
+        AimRules aim;                                         ///< what catches its eye
         HandRules hand;
         float stillSpeed = 1.3f;  ///< units per second under which the hero can be thrown
         std::string_view moneyCounter = "Money Text";  ///< the label that shows the money
