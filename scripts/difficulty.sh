@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game's difficulty against the built-in players, headless, on scratch stores: the
-# novice plays each level on its own (levels 0 to 4, started with --set LevelValue=N), the expert
+# novice plays each level on its own (levels 0 to 4, started with --set LevelValue=N and the
+# upgrades a campaign has bought by then, with no money), the expert
 # plays the five levels in a row from the first. Prints one row per level played (won or lost,
 # real seconds), then per level and player the wins out of the seeds and the aims they are held to.
 # Usage: scripts/difficulty.sh [path/to/keepdash]   (default: the release build)
@@ -17,7 +18,9 @@ trap 'rm -rf "$scratch"' EXIT
 play() {
     local player=$1 seed=$2 level=$3 count=$4
     timeout 600 "$program" --headless --autoplay --player "$player" --levels "$count" \
-        --seed "$seed" --set LevelValue="$level" --prefs "$scratch/$player-$seed-$level.sqlite3" 2>/dev/null |
+        --seed "$seed" --set LevelValue="$level" --set LevelIndex="$level" \
+        --set weaponValue="$level" --set partValue="$level" \
+        --set _pricesWValue="$level" --set _pricesCValue="$level" --prefs "$scratch/$player-$seed-$level.sqlite3" 2>/dev/null |
         sed -nE "s/^level ([0-9]+): (won|lost) after .* \(([0-9.]+) s real\)$/\1 $player $seed \2 \3/p"
 }
 export -f play
