@@ -151,6 +151,15 @@ const std::vector<Option>& Table() {
              o.autoplay = true;
              return std::string{};
          }},
+        {"--player", "NAME",
+         "with --autoplay: expert (the default) or novice, a player new to the game",
+         [](Options& o, std::string_view v) {
+             if (v != "expert" && v != "novice") {
+                 return std::string("--player wants expert or novice");
+             }
+             o.novice = v == "novice";
+             return std::string{};
+         }},
         {"--levels", "N", "headless autoplay: stop after winning N levels (default 1)",
          [](Options& o, std::string_view v) {
              return ParseNumber(v, o.levels) && o.levels > 0
@@ -225,6 +234,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             result.error = std::move(error);
             return result;
         }
+    }
+    if (result.options.novice && !result.options.autoplay) {
+        result.error = "--player novice needs --autoplay";
     }
     return result;
 }

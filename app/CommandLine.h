@@ -29,6 +29,7 @@ struct Options {
     std::string recordPath;  ///< "" = no recording of the run's pointer
     bool report = false;     ///< print the run's report on stdout at exit
     bool autoplay = false;   ///< the built-in player plays
+    bool novice = false;     ///< --player novice: the built-in player is the beginner
     int levels = 1;          ///< headless autoplay: levels to win before stopping
     // The window only:
     std::string screenshotDir;   ///< "" = the working directory

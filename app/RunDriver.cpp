@@ -15,7 +15,9 @@ std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& 
             return nullptr;
         }
     }
-    if (options.autoplay) {
+    if (options.autoplay && options.novice) {
+        driver->novice_.emplace(options.seed);
+    } else if (options.autoplay) {
         driver->player_.emplace();
     }
     if (!options.recordPath.empty()) {
@@ -32,6 +34,9 @@ void RunDriver::Frame(World& world, double frameTime) {
     if (player_) {
         player_->Act(world);
     }
+    if (novice_) {
+        novice_->Act(world);
+    }
     if (recorder_) {
         recorder_->BeforeStep(world, frameTime);
     }
@@ -40,7 +45,7 @@ void RunDriver::Frame(World& world, double frameTime) {
 }
 
 void RunDriver::WindowAction(World& world, kd::WindowAction action) {
-    if ((script_ || player_) && action != kd::WindowAction::TogglePause) {
+    if ((script_ || player_ || novice_) && action != kd::WindowAction::TogglePause) {
         return;
     }
     ApplyWindowAction(world, action);

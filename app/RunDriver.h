@@ -16,6 +16,7 @@
 #include "app/InputScript.h"
 #include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
+#include "autoplay/NovicePlayer.h"
 
 namespace kd {
 
@@ -49,6 +50,7 @@ private:
     const Options& options_;
     std::optional<InputScript> script_;
     std::optional<Autoplayer> player_;
+    std::optional<NovicePlayer> novice_;
     std::optional<InputRecorder> recorder_;
     LevelLog levels_;
 };

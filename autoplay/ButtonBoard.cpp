@@ -92,8 +92,7 @@ void ButtonBoard::Search(const World& world) {
 }
 
 std::optional<Vec2> ButtonBoard::TapPoint(const World& world, UiSystem& ui,
-                                          const KnownButton& known) {
-    const SceneObject* object = known.object.Get();
+                                          const SceneObject* object) {
     if (object == nullptr || !object->IsLive()) {
         return std::nullopt;
     }

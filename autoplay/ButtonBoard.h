@@ -82,7 +82,13 @@ public:
     std::span<const KnownButton> Known() const { return buttons_; }
     /// Where to tap a known button, if it can be tapped now: live, interactable, on the screen
     /// and not covered at its centre by a screen in front of it.
-    static std::optional<Vec2> TapPoint(const World& world, UiSystem& ui, const KnownButton& known);
+    static std::optional<Vec2> TapPoint(const World& world, UiSystem& ui,
+                                        const KnownButton& known) {
+        return TapPoint(world, ui, known.object.Get());
+    }
+    /// The same for any button's `object`; none for a null one.
+    static std::optional<Vec2> TapPoint(const World& world, UiSystem& ui,
+                                        const SceneObject* object);
     /// The money the counter shows; -1 while it is not known.
     int Money() const { return ShownNumber(money_.Get()); }
 

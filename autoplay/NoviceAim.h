@@ -1,0 +1,23 @@
+#pragma once
+// What a person new to the game throws the hero at: the mask once it lies on the ground; else
+// the enemy nearest the castle when one has come close to it; else whatever lies nearest the
+// hero. No weighing of paths: one thing at a time, the thing that catches the eye. Distances are
+// on the ground; the castle stands on the axis.
+
+#include <optional>
+#include <span>
+
+#include "autoplay/FieldView.h"
+
+namespace kd {
+
+/// Tunable eye of the novice.
+struct AimRules {
+    float threatDistance = 10.0f;  ///< an enemy this near the castle draws the eye first
+    float nearest = 0.3f;          ///< a sight nearer the hero than this is not aimed at
+};
+
+/// Where the novice standing at `hero` aims among `sights`; none when nothing is in sight.
+std::optional<Vec2> NoviceTarget(Vec2 hero, std::span<const Sight> sights, const AimRules& rules);
+
+}  // namespace kd
