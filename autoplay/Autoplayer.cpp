@@ -9,6 +9,7 @@
 
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
+#include "platform/maths/Maths.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
@@ -487,7 +488,7 @@ Autoplayer::Plan Autoplayer::PlanThrow(Vec2 hero, Vec2 target, float longest) co
     plan.length = std::min(distance + rules_.overshoot, longest);
     const Vec2 end = PathEnd(hero, plan.direction, plan.length, plan.free);
     const float worth = WorthAlong(hero, end);
-    const float slowing = std::log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
+    const float slowing = maths::Log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
     plan.score = worth / (rules_.throwOverheadSeconds + slowing);
     return plan;
 }

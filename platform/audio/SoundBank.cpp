@@ -7,6 +7,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/audio/Tone.h"
+#include "platform/maths/Maths.h"
 
 namespace kd {
 
@@ -32,7 +33,7 @@ float WaveAt(Wave wave, double phase) {
     const double cycle = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
-            return static_cast<float>(std::sin(2.0 * std::numbers::pi * cycle));
+            return maths::Sin(static_cast<float>(2.0 * std::numbers::pi * cycle));
         case Wave::Square:
             return cycle < 0.5 ? 1.0f : -1.0f;
         case Wave::Triangle:
@@ -69,7 +70,9 @@ void AddTone(const Tone& tone, std::uint32_t seed, int sampleRate, std::vector<f
     double phase = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double frequency = tone.from * std::pow(glide, t / tone.seconds);  // even in pitch
+        const double frequency =
+            tone.from * maths::Pow(static_cast<float>(glide),
+                                   static_cast<float>(t / tone.seconds));  // even in pitch
         const double next = phase + frequency / sampleRate;
         if (wave == Wave::Noise && std::floor(next) != std::floor(phase)) {
             held = noise.Next();
