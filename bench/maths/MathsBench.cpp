@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/maths/Maths.h"
@@ -46,63 +47,50 @@ void Binary(benchmark::State& state, float (*function)(float, float), float low,
     }
 }
 
-// The C library's, as plain functions so that each call stays a call.
-float CSin(float x) {
-    return std::sin(x);
-}
-float CCos(float x) {
-    return std::cos(x);
-}
-float CTan(float x) {
-    return std::tan(x);
-}
-float CAsin(float x) {
-    return std::asin(x);
-}
-float CAcos(float x) {
-    return std::acos(x);
-}
-float CAtan(float x) {
-    return std::atan(x);
-}
-float CExp(float x) {
-    return std::exp(x);
-}
-float CLog(float x) {
-    return std::log(x);
-}
-float CAtan2(float y, float x) {
-    return std::atan2(y, x);
-}
-float CPow(float x, float y) {
-    return std::pow(x, y);
-}
-float CFmod(float x, float y) {
-    return std::fmod(x, y);
-}
+// Each function of ours beside the C library's, over the same inputs.
+struct Pair {
+    const char* name;
+    float (*ours)(float);
+    float (*cLibrary)(float);
+    float low, high;
+};
+const Pair kUnary[] = {
+    {"sin", &Sin, [](float x) { return std::sin(x); }, -10.0f, 10.0f},
+    {"cos", &Cos, [](float x) { return std::cos(x); }, -10.0f, 10.0f},
+    {"tan", &Tan, [](float x) { return std::tan(x); }, -10.0f, 10.0f},
+    {"asin", &Asin, [](float x) { return std::asin(x); }, -1.0f, 1.0f},
+    {"acos", &Acos, [](float x) { return std::acos(x); }, -1.0f, 1.0f},
+    {"atan", &Atan, [](float x) { return std::atan(x); }, -10.0f, 10.0f},
+    {"exp", &Exp, [](float x) { return std::exp(x); }, -20.0f, 20.0f},
+    {"log", &Log, [](float x) { return std::log(x); }, 0.001f, 1000.0f},
+};
+struct BinaryPair {
+    const char* name;
+    float (*ours)(float, float);
+    float (*cLibrary)(float, float);
+    float low, high;
+};
+const BinaryPair kBinary[] = {
+    {"atan2", &Atan2, [](float y, float x) { return std::atan2(y, x); }, -10.0f, 10.0f},
+    {"pow", &Pow, [](float x, float y) { return std::pow(x, y); }, 0.001f, 10.0f},
+    {"fmod", &Fmod, [](float x, float y) { return std::fmod(x, y); }, -1000.0f, 1000.0f},
+};
 
-BENCHMARK_CAPTURE(Unary, sin_ours, &Sin, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, sin_libc, &CSin, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, cos_ours, &Cos, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, cos_libc, &CCos, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, tan_ours, &Tan, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, tan_libc, &CTan, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, asin_ours, &Asin, -1.0f, 1.0f);
-BENCHMARK_CAPTURE(Unary, asin_libc, &CAsin, -1.0f, 1.0f);
-BENCHMARK_CAPTURE(Unary, acos_ours, &Acos, -1.0f, 1.0f);
-BENCHMARK_CAPTURE(Unary, acos_libc, &CAcos, -1.0f, 1.0f);
-BENCHMARK_CAPTURE(Unary, atan_ours, &Atan, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, atan_libc, &CAtan, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Unary, exp_ours, &Exp, -20.0f, 20.0f);
-BENCHMARK_CAPTURE(Unary, exp_libc, &CExp, -20.0f, 20.0f);
-BENCHMARK_CAPTURE(Unary, log_ours, &Log, 0.001f, 1000.0f);
-BENCHMARK_CAPTURE(Unary, log_libc, &CLog, 0.001f, 1000.0f);
-BENCHMARK_CAPTURE(Binary, atan2_ours, &Atan2, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Binary, atan2_libc, &CAtan2, -10.0f, 10.0f);
-BENCHMARK_CAPTURE(Binary, pow_ours, &Pow, 0.001f, 10.0f);
-BENCHMARK_CAPTURE(Binary, pow_libc, &CPow, 0.001f, 10.0f);
-BENCHMARK_CAPTURE(Binary, fmod_ours, &Fmod, -1000.0f, 1000.0f);
-BENCHMARK_CAPTURE(Binary, fmod_libc, &CFmod, -1000.0f, 1000.0f);
+const bool kRegistered = [] {
+    for (const Pair& p : kUnary) {
+        benchmark::RegisterBenchmark((std::string(p.name) + "_ours").c_str(), Unary, p.ours, p.low,
+                                     p.high);
+        benchmark::RegisterBenchmark((std::string(p.name) + "_libc").c_str(), Unary, p.cLibrary,
+                                     p.low, p.high);
+    }
+    for (const BinaryPair& p : kBinary) {
+        benchmark::RegisterBenchmark((std::string(p.name) + "_ours").c_str(), Binary, p.ours, p.low,
+                                     p.high);
+        benchmark::RegisterBenchmark((std::string(p.name) + "_libc").c_str(), Binary, p.cLibrary,
+                                     p.low, p.high);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace kd::maths
