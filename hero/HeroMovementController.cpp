@@ -15,6 +15,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/maths/Maths.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Label.h"
@@ -150,7 +151,7 @@ void HeroMovementController::ReadPointer() {
         image.SetLocalScale(scale);
     }
     const Vec3 drag = clickDownPos - at;
-    const float a = glm::degrees(std::atan2(drag.y, drag.x));
+    const float a = glm::degrees(maths::Atan2(drag.y, drag.x));
     Object().SetRotation(AngleAxis(a - 90.0f, kDown));
 }
 
