@@ -130,7 +130,8 @@ void FileReader::Finish(const std::vector<SceneObject*>& roots) {
                    [&component](FieldVisitor& visitor) { component.VisitFields(visitor); });
     }
     for (const Pending& pending : pending_) {
-        ReportBounds(scope_, pending.path, *pending.component);
+        BoundsReporter reporter(scope_, pending.path);
+        pending.component->CheckBounds(reporter);
     }
     pending_.clear();
     scope_.roots = nullptr;

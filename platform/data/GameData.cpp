@@ -5,7 +5,6 @@
 
 #include "platform/FileContents.h"
 #include "platform/Log.h"
-#include "platform/data/BoundsReport.h"
 #include "platform/data/FieldReading.h"
 #include "platform/data/FileReader.h"
 #include "platform/data/JsonSupport.h"
@@ -16,11 +15,6 @@ namespace {
 
 const std::string kManifest = "game.json";
 const std::string kTemplateFolder = "templates/";
-
-// The place of the fields of run-wide object `index` in the manifest.
-std::string FieldsPath(std::size_t index) {
-    return ChildPath(ChildPath("/runData", index), "fields");
-}
 
 std::string Stem(const std::string& path) {
     return std::filesystem::path(path).stem().string();
@@ -210,11 +204,9 @@ void GameData::MakeRunData(DataErrors& errors) {
     const ReadScope scope{kManifest, errors, registry_, nullptr, nullptr, &runData_};
     for (const auto& [object, index] : made) {
         DataObject& target = *object;
-        ReadFields(scope, Member((*list)[index], "fields"), FieldsPath(index), target.TypeName(),
+        ReadFields(scope, Member((*list)[index], "fields"),
+                   ChildPath(ChildPath("/runData", index), "fields"), target.TypeName(),
                    [&target](FieldVisitor& visitor) { target.VisitFields(visitor); });
-    }
-    for (const auto& [object, index] : made) {
-        ReportBounds(scope, FieldsPath(index), *object);
     }
 }
 
