@@ -81,18 +81,20 @@ struct FieldBound {
         Range,         ///< a number lies within `lowest` and `highest`
         AnimationSet,  ///< a string names an animation set that takes every one of `triggers`
     };
+    /// The end of a range that has none.
     static constexpr double kNone = std::numeric_limits<double>::infinity();
 
     Kind kind;
     double lowest = -kNone;
     double highest = kNone;
-    bool lowestExcluded = false;  ///< `lowest` itself is out of range
-    std::initializer_list<std::string_view> triggers{};
+    bool lowestExcluded = false;                         ///< `lowest` itself is out of range
+    std::initializer_list<std::string_view> triggers{};  ///< alive while the bound is judged
 };
 
 /// A field just declared, to which the bounds its data must keep are added. On a list, NotEmpty
 /// is about the list and every other bound about each entry. Only a visitor that checks bounds
-/// (the loader, once every field of a file is read) looks at them; to any other they cost a test.
+/// (the loader, as it reads the field) looks at them; to any other (template copies, the writer)
+/// they cost a test.
 template <class T>
 class FieldDeclaration {
 public:
@@ -155,7 +157,7 @@ protected:
     /// For a visitor that checks bounds: each bound a declaration states visits its field again,
     /// with Bound() naming it.
     explicit FieldVisitor(bool checksBounds) : checksBounds_(checksBounds) {}
-    /// The bound under which the field now visited (or its list) is visited; null on a plain visit.
+    /// The bound under which the field now visited is visited; null on a plain visit.
     const FieldBound* Bound() const { return bound_; }
 
 private:

@@ -50,29 +50,38 @@ void AnimationSetReader::Read(const Json& root, std::vector<std::unique_ptr<Clip
         return;
     }
     CheckKeys(root, kFileKeys, file_, "", "an animation file", errors_);
-    if (const Json* named = Entries(root, "clips", "/clips", "an object of named clips")) {
-        for (const auto& [name, value] : named->items()) {
-            const std::string place = ChildPath("/clips", name);
-            if (library_.FindClip(name) != nullptr) {
-                Error(place, "a clip of this name exists already");
-            }
-            auto clip = std::make_unique<Clip>();
-            clip->name = name;
-            ReadClip(value, place, *clip);
-            clips.push_back(std::move(clip));
-        }
+    ReadNamed(
+        root, "clips", "clip", clips,
+        [this](std::string_view name) { return library_.FindClip(name) != nullptr; },
+        [this](const Json& value, const std::string& place, Clip& clip) {
+            ReadClip(value, place, clip);
+        });
+    ReadNamed(
+        root, "sets", "set", sets,
+        [this](std::string_view name) { return library_.FindSet(name) != nullptr; },
+        [this, &clips](const Json& value, const std::string& place, AnimationSet& set) {
+            ReadSet(value, place, clips, set);
+        });
+}
+
+template <class T, class Known, class ReadOne>
+void AnimationSetReader::ReadNamed(const Json& root, const char* key, const std::string& kind,
+                                   std::vector<std::unique_ptr<T>>& into, Known known,
+                                   ReadOne readOne) {
+    const std::string list = ChildPath("", key);
+    const Json* named = Entries(root, key, list, "an object of named " + kind + "s");
+    if (named == nullptr) {
+        return;
     }
-    if (const Json* named = Entries(root, "sets", "/sets", "an object of named sets")) {
-        for (const auto& [name, value] : named->items()) {
-            const std::string place = ChildPath("/sets", name);
-            if (library_.FindSet(name) != nullptr) {
-                Error(place, "a set of this name exists already");
-            }
-            auto set = std::make_unique<AnimationSet>();
-            set->name = name;
-            ReadSet(value, place, clips, *set);
-            sets.push_back(std::move(set));
+    for (const auto& [name, value] : named->items()) {
+        const std::string place = ChildPath(list, name);
+        if (known(name)) {
+            Error(place, "a " + kind + " of this name exists already");
         }
+        auto item = std::make_unique<T>();
+        item->name = name;
+        readOne(value, place, *item);
+        into.push_back(std::move(item));
     }
 }
 

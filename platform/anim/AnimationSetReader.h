@@ -24,6 +24,11 @@ public:
               std::vector<std::unique_ptr<AnimationSet>>& sets);
 
 private:
+    /// Reads each entry of `root`'s object `key` into a new T of its name; `known` tells the
+    /// names the library holds already.
+    template <class T, class Known, class ReadOne>
+    void ReadNamed(const Json& root, const char* key, const std::string& kind,
+                   std::vector<std::unique_ptr<T>>& into, Known known, ReadOne readOne);
     void ReadClip(const Json& value, const std::string& place, Clip& clip);
     void ReadParts(const Json& value, const std::string& place, float length, Clip& clip);
     void ReadChannels(const Json& value, const std::string& place, float length, bool root,
