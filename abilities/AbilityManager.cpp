@@ -142,6 +142,7 @@ Routine AbilityManager::Shocking() {
     TweenSystem& tweens = GetWorld()->Tweens();
     if (Camera* camera = _camera.Get()) {
         tweens.ShakePosition(camera->Object(), kShockShake);
+        TraceEvent("shake").Field("state", "start").Field("strength", kShockShake.strength);
     }
     if (SceneObject* wave = ShockWave.Get()) {
         wave->SetActive(true);
@@ -150,6 +151,7 @@ Routine AbilityManager::Shocking() {
         _waveGrowth = tweens.ScaleTo(*wave, Vec3{1.0f}, static_cast<float>(kShockSeconds));
     }
     co_await Wait(kShockSeconds);
+    TraceEvent("shake").Field("state", "end").Field("strength", kShockShake.strength);
     if (SceneObject* wave = ShockWave.Get()) {
         wave->SetLocalScale(Vec3{0.0f});
         wave->SetActive(false);

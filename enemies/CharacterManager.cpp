@@ -5,6 +5,8 @@
 #include "enemies/RagdollLimbsController.h"
 #include "platform/Operations.h"
 #include "platform/SceneObject.h"
+#include "platform/Trace.h"
+#include "platform/TraceCopies.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
@@ -29,6 +31,15 @@ bool Untagged(const SceneObject& object) {
 RigidBody* RootBody(const ObjectRef& ragdoll) {
     SceneObject* root = ragdoll.Get();
     return root != nullptr ? root->GetComponent<RigidBody>() : nullptr;
+}
+
+void TraceRagdoll(std::string_view state, const SceneObject& character, const RagdollCount* count) {
+    if (TraceEvent e{"ragdoll"}) {
+        e.Field("state", state)
+            .Field("character", character.Name())
+            .Field("copy", TraceCopies::Of(character))
+            .Field("down", count != nullptr ? count->down : 0);
+    }
 }
 
 }  // namespace
@@ -94,6 +105,7 @@ void CharacterManager::OnDeactivate() {
     }
     counted_ = false;
     if (!freeze) {
+        TraceRagdoll("up", Object(), count);
         Rearm();
     }
 }
@@ -123,7 +135,11 @@ void CharacterManager::OnFirstFrame() {
 
 void CharacterManager::Falling() {
     RagdollCount* count = RagdollCount::Of(GetWorld());
-    if (!freeze || (count != nullptr && ragdollLimit > 0 && count->down >= ragdollLimit)) {
+    if (!freeze) {
+        return;
+    }
+    if (count != nullptr && ragdollLimit > 0 && count->down >= ragdollLimit) {
+        TraceRagdoll("bound", Object(), count);
         return;
     }
     freeze = false;
@@ -131,6 +147,7 @@ void CharacterManager::Falling() {
         ++count->down;
         counted_ = true;
     }
+    TraceRagdoll("down", Object(), count);
     Wear();
     SetActive(_body, false);
     SetActive(_ragdoll, true);

@@ -2,6 +2,7 @@
 
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
+#include "platform/Trace.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
 
@@ -45,10 +46,12 @@ Routine ObstacleController::ObstacleLoop() {
             co_return;
         }
         Appear(*patch);
+        TracePatch("shown", *patch);
         tweens.ScaleTo(*patch, Vec3{kPopScale}, kPopSeconds);
         co_await Wait(kPopSeconds);
         tweens.ScaleTo(*patch, Vec3{1.0f}, kSettleSeconds);
         co_await Wait(kShownSeconds);
+        TracePatch("hidden", *patch);
         Vanish(*patch);
         co_await Wait(kHiddenSeconds);
     }
@@ -61,6 +64,16 @@ void ObstacleController::Appear(SceneObject& patch) {
     Object().SetRotation(AngleAxis(_currentAngles, kUp));
     patch.SetRotation(AngleAxis(static_cast<float>(random.Range(0, kPatchHeadings)), kUp));
     patch.SetActive(true);
+}
+
+void ObstacleController::TracePatch(std::string_view state, const SceneObject& patch) const {
+    if (TraceEvent e{"patch"}) {
+        e.Field("state", state)
+            .Field("kind", obstacleType == ObstacleType::Water ? "water" : "dirt")
+            .Field("position", patch.Position())
+            .Field("heading", _currentAngles)
+            .Field("turn", EulerAngles(patch.Rotation()).y);
+    }
 }
 
 void ObstacleController::Vanish(SceneObject& patch) {

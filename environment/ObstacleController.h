@@ -4,6 +4,7 @@
 // pivot) to another place; the patch pops in, stays 10 s, vanishes for 20 s, and so on for as
 // long as the level runs. What a patch does to the hero is the hero's (tag "Water").
 
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -42,6 +43,8 @@ private:
     void Appear(SceneObject& patch);
     // Step 6: the patch shrunk to nothing, unturned and hidden.
     static void Vanish(SceneObject& patch);
+    // The patch's line in the trace, while it is still where it was shown.
+    void TracePatch(std::string_view state, const SceneObject& patch) const;
 };
 
 }  // namespace kd

@@ -40,9 +40,13 @@ std::string_view EnemyKindName(EnemyKind kind) {
     return "enemy";
 }
 
-void RunLog::Spawned(EnemyKind kind, Vec3 position) {
+void RunLog::Spawned(EnemyKind kind, Vec3 position, bool king) {
     ++counts.spawned[Index(kind)];
-    TraceEvent("spawn").Field("kind", EnemyKindName(kind)).Field("position", position);
+    TraceEvent e("spawn");
+    e.Field("kind", EnemyKindName(kind)).Field("position", position);
+    if (kind == EnemyKind::Troll) {
+        e.Field("king", king);
+    }
 }
 
 void RunLog::Died(EnemyKind kind, Vec3 position, std::string_view by) {

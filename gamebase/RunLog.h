@@ -17,8 +17,8 @@ std::string_view EnemyKindName(EnemyKind kind);
 
 class RunLog {
 public:
-    /// An enemy was placed on the field.
-    static void Spawned(EnemyKind kind, Vec3 position);
+    /// An enemy was placed on the field; `king` tells a king troll (trolls only).
+    static void Spawned(EnemyKind kind, Vec3 position, bool king = false);
     /// An enemy's death began; `by` names what killed it ("hero", "castle", "arrow", ...).
     static void Died(EnemyKind kind, Vec3 position, std::string_view by);
     /// An enemy took a hit that it survived; `health` is what it has left.

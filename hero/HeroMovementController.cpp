@@ -128,6 +128,9 @@ void HeroMovementController::ReadPointer() {
     if (pointer.WentDown()) {
         clickDownPos = Vec3{pointer.PressPosition(), 0.0f};
     }
+    if (pointer.CameUp() && (_buttonClick || _moving)) {
+        TraceEvent("throwRefused").Field("why", _moving ? "sliding" : "button");
+    }
     if (pointer.CameUp() && !_buttonClick && !_moving) {
         _swordImage->SetActive(false);
         clickUpPos = Vec3{pointer.ReleasePosition(), 0.0f};
@@ -168,7 +171,9 @@ void HeroMovementController::Movement() {
     }
     rb->AddForce(force * speed * _currentWeaponPower);
     ++_throws;
-    TraceEvent("throw").Field("force", force * speed * _currentWeaponPower);
+    TraceEvent("throw")
+        .Field("force", force * speed * _currentWeaponPower)
+        .Field("position", Object().Position());
     SoundSystem::Play(*GetWorld(), sounds::kThrow);
 }
 

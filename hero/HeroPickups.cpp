@@ -8,6 +8,7 @@
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
 #include "platform/Sound.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -21,9 +22,11 @@ constexpr double kSplashSeconds = 2.0;
 
 void HeroMovementController::Pickup(SceneObject& pickup) {
     if (pickup.CompareTag(tags::kReward)) {
+        TraceEvent("pickup").Field("kind", "reward").Field("position", pickup.Position());
         OpenAbility(pickup);
         pickup.SetActive(false);
     } else if (pickup.CompareTag(tags::kCoin)) {
+        TraceEvent("pickup").Field("kind", "coin").Field("position", pickup.Position());
         GameManager& game = *GameManager::instance;
         if (game.Finish) {
             game.Finished();
@@ -36,6 +39,7 @@ void HeroMovementController::Pickup(SceneObject& pickup) {
     } else if (pickup.CompareTag(tags::kWater)) {
         SplashInWater();
     } else if (pickup.CompareTag(tags::kMask)) {
+        TraceEvent("pickup").Field("kind", "mask").Field("position", pickup.Position());
         MaskUpgrade();
         SoundSystem::Play(*GetWorld(), sounds::kMaskPickup);
         pickup.SetActive(false);

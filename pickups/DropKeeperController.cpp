@@ -5,6 +5,7 @@
 #include "gamebase/Tags.h"
 #include "pickups/CoinManager.h"
 #include "pickups/RewardManager.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
@@ -131,6 +132,10 @@ void DropKeeperController::KeepInReach(SceneObject& drop) {
     if (RigidBody* body = drop.GetComponent<RigidBody>()) {
         body->SetKinematic(true);  // it lies where the hop leaves it, as a landed coin does
     }
+    TraceEvent("dropMoved")
+        .Field("kind", drop.Tag())
+        .Field("from", at)
+        .Field("to", NearestInReach(at));
     GetWorld()->Tweens().MoveTo(drop, NearestInReach(at), hopSeconds);
 }
 

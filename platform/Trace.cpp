@@ -36,6 +36,17 @@ void AppendNumber(double value) {
     Append(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
+void AppendNumbers(const float* values, int count) {
+    Append("[");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            Append(",");
+        }
+        AppendNumber(values[i]);
+    }
+    Append("]");
+}
+
 void AppendString(std::string_view text) {
     Append("\"");
     for (const char c : text) {
@@ -65,7 +76,7 @@ bool Trace::Open(const std::string& path) {
         // Whoever reads a pipe or a terminal watches the run as it goes: each line at once.
         std::setvbuf(State().file, nullptr, _IOLBF, 0);
     }
-    State().line.reserve(1024);
+    State().line.reserve(1u << 14);  // a snapshot of a crowded field fits
     return State().file != nullptr;
 }
 
@@ -179,17 +190,25 @@ TraceEvent& TraceEvent::Field(std::string_view name, Vec4 value) {
     return Array(name, &value.x, 4);
 }
 
-TraceEvent& TraceEvent::Array(std::string_view name, const float* values, int count) {
+TraceEvent& TraceEvent::Field(std::string_view name, std::span<const Vec3> values) {
     if (active_) {
         Key(name);
         Append("[");
-        for (int i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) {
                 Append(",");
             }
-            AppendNumber(values[i]);
+            AppendNumbers(&values[i].x, 3);
         }
         Append("]");
+    }
+    return *this;
+}
+
+TraceEvent& TraceEvent::Array(std::string_view name, const float* values, int count) {
+    if (active_) {
+        Key(name);
+        AppendNumbers(values, count);
     }
     return *this;
 }

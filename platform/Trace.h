@@ -11,6 +11,7 @@
 //   }
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,8 @@ public:
     TraceEvent& Field(std::string_view name, Vec3 value);
     /// A colour or other 4-vector as [x, y, z, w].
     TraceEvent& Field(std::string_view name, Vec4 value);
+    /// A list of vectors as [[x, y, z], ...].
+    TraceEvent& Field(std::string_view name, std::span<const Vec3> values);
 
 private:
     void Key(std::string_view name);

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/TraceCopies.h"
 
 namespace kd {
 
@@ -16,6 +17,7 @@ ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& templ, s
 SceneObject& ObjectPoolingClass::MakeCopy() {
     SceneObject& copy = world_.Instantiate(prefab, prefab.LocalPosition(), prefab.LocalRotation());
     made_.emplace_back(&copy);
+    TraceCopies::Note(copy, static_cast<int>(made_.size() - 1));
     return copy;
 }
 

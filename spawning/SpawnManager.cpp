@@ -2,6 +2,7 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
+#include "enemies/EnemyTrollController.h"
 #include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
@@ -97,7 +98,8 @@ SceneObject& SpawnManager::PlaceAtRandomSpawnPoint(Pool pool, EnemyKind kind) {
     const Vec3 point = RandomSpawnPoint();
     SceneObject& enemy = PoolOf(pool).HavuzdanObjeCek();
     enemy.SetPosition({point.x, kEnemyHeight, point.z});
-    RunLog::Spawned(kind, enemy.Position());
+    const auto* troll = enemy.GetComponent<EnemyTrollController>();
+    RunLog::Spawned(kind, enemy.Position(), troll != nullptr && troll->_kingTroll);
     return enemy;
 }
 

@@ -7,15 +7,18 @@
 #include "platform/Log.h"
 #include "platform/Operations.h"
 #include "platform/SceneObject.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 
 namespace kd {
 
 void Button::OnActivate() {
+    TraceEvent("widget").Field("name", Object().Name()).Field("shown", true);
     UiSystem::PartChanged(*this);
 }
 
 void Button::OnDeactivate() {
+    TraceEvent("widget").Field("name", Object().Name()).Field("shown", false);
     UiSystem::PartChanged(*this);
 }
 
