@@ -141,6 +141,12 @@ const std::vector<Option>& Table() {
              o.tracePath = v;
              return std::string{};
          }},
+        {"--trace-every", "N", "with --trace: a line of where everything is every N frames",
+         [](Options& o, std::string_view v) {
+             return ParseNumber(v, o.traceEvery) && o.traceEvery > 0
+                        ? std::string{}
+                        : std::string("--trace-every wants a whole number above 0");
+         }},
         {"--report", "", "print one JSON object describing the run on stdout at exit",
          [](Options& o, std::string_view) {
              o.report = true;

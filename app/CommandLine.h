@@ -26,11 +26,12 @@ struct Options {
     std::vector<std::pair<std::string, std::int32_t>> presets;  ///< --set KEY=VALUE, in order
     std::string inputPath;                                      ///< "" = no input script
     std::string tracePath;                                      ///< "" = no trace
-    std::string recordPath;  ///< "" = no recording of the run's pointer
-    bool report = false;     ///< print the run's report on stdout at exit
-    bool autoplay = false;   ///< the built-in player plays
-    bool novice = false;     ///< --player novice: the built-in player is the beginner
-    int levels = 1;          ///< headless autoplay: levels to win before stopping
+    std::uint64_t traceEvery = 0;  ///< with --trace: a snapshot line every N frames; 0 = none
+    std::string recordPath;        ///< "" = no recording of the run's pointer
+    bool report = false;           ///< print the run's report on stdout at exit
+    bool autoplay = false;         ///< the built-in player plays
+    bool novice = false;           ///< --player novice: the built-in player is the beginner
+    int levels = 1;                ///< headless autoplay: levels to win before stopping
     // The window only:
     std::string screenshotDir;   ///< "" = the working directory
     std::string screenshotPath;  ///< "" = no picture of the last frame

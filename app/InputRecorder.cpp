@@ -55,6 +55,10 @@ void InputRecorder::Note(const World& world, WindowAction action) {
     events_.push_back({world.RealTime(), "window", Vec2{0.0f}, WindowActionName(action)});
 }
 
+void InputRecorder::NoteKey(const World& world, GameKey key) {
+    events_.push_back({world.RealTime(), "key", Vec2{0.0f}, KeyName(key)});
+}
+
 void InputRecorder::NoteResize(const World& world) {
     events_.push_back({world.RealTime(), "resize", world.ScreenSize(), nullptr});
 }

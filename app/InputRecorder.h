@@ -31,6 +31,8 @@ public:
     void BeforeStep(const World& world, double frameTime);
     /// Keeps the window's `action`, done to the world before the next step.
     void Note(const World& world, WindowAction action);
+    /// Keeps the press of `key`, answered before the next step.
+    void NoteKey(const World& world, GameKey key);
     /// Keeps the world's new screen size, set before the next step.
     void NoteResize(const World& world);
     /// Writes the script to `path`; false with `error` set (the path, the fault) when it cannot.
@@ -41,7 +43,7 @@ private:
         double time = 0.0;
         const char* kind = "";       // the event's key in the script
         Vec2 value{0.0f};            // a position or a size
-        const char* word = nullptr;  // instead of `value`: a window action's name
+        const char* word = nullptr;  // instead of `value`: a window action's or a key's name
     };
 
     std::uint64_t seed_;

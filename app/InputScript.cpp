@@ -157,6 +157,17 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
             event.widget = e["tap"].get<std::string>();
             known = true;
         }
+        if (e.contains("key")) {
+            const std::optional<GameKey> key =
+                e["key"].is_string() ? KeyNamed(e["key"].get<std::string>()) : std::nullopt;
+            if (!key) {
+                error = where + "\"key\" wants \"F12\", \"Esc\", \"P\" or \"Back\"";
+                return std::nullopt;
+            }
+            event.kind = Kind::Key;
+            event.key = *key;
+            known = true;
+        }
         if (e.contains("window") || e.contains("resize")) {
             if (!ReadWindowEvent(e, where, event, error)) {
                 return std::nullopt;
@@ -165,8 +176,8 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         }
         if (!known) {
             error = where +
-                    "expected one of \"press\", \"move\", \"release\", \"tap\", \"window\" "
-                    "or \"resize\"";
+                    "expected one of \"press\", \"move\", \"release\", \"tap\", \"key\", "
+                    "\"window\" or \"resize\"";
             return std::nullopt;
         }
         script.events_.push_back(std::move(event));
@@ -181,7 +192,27 @@ constexpr std::pair<WindowAction, const char*> kWindowActions[] = {
     {WindowAction::TogglePause, "pause"},
     {WindowAction::LookAway, "lookAway"},
     {WindowAction::Background, "background"}};
+constexpr std::pair<GameKey, const char*> kKeys[] = {
+    {GameKey::F12, "F12"}, {GameKey::Esc, "Esc"}, {GameKey::P, "P"}, {GameKey::Back, "Back"}};
 }  // namespace
+
+const char* KeyName(GameKey key) {
+    for (const auto& [known, name] : kKeys) {
+        if (known == key) {
+            return name;
+        }
+    }
+    return "F12";
+}
+
+std::optional<GameKey> KeyNamed(std::string_view name) {
+    for (const auto& [key, known] : kKeys) {
+        if (name == known) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
 
 const char* WindowActionName(WindowAction action) {
     for (const auto& [known, name] : kWindowActions) {
@@ -255,7 +286,8 @@ std::optional<double> InputScript::FrameTime(std::uint64_t frame) const {
     return recorded_.frameTime;
 }
 
-void InputScript::Feed(World& world, InputRecorder* recorder) {
+void InputScript::Feed(World& world, InputRecorder* recorder,
+                       const std::function<void(GameKey)>& press) {
     Pointer& pointer = world.Input();
     if (tapRelease_) {
         pointer.Release(*tapRelease_);
@@ -282,6 +314,9 @@ void InputScript::Feed(World& world, InputRecorder* recorder) {
                 if (recorder != nullptr) {
                     recorder->Note(world, event.action);
                 }
+                break;
+            case Kind::Key:
+                press(event.key);
                 break;
             case Kind::Resize:
                 world.SetScreenSize(event.position);

@@ -17,6 +17,9 @@
 //   {"t": 9.0, "window": "lookAway"}    focus lost, minimised, hidden
 //   {"t": 9.5, "window": "background"}  the app about to go to the background
 //   {"t": 10.0, "resize": [w, h]}       the drawable's new size in pixels
+// and so are the keys the game answers:
+//   {"t": 3.0, "key": "F12"}            a picture of the screen (headless: named, then refused)
+//   {"t": 4.0, "key": "Esc"}            the pause key, as are "P" and the phone's "Back"
 //
 // A recording (--record) also names what it takes to play the same run again, all optional:
 //   "seed": N, "size": [w, h]        the run's seed and screen size
@@ -30,8 +33,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +58,13 @@ void ApplyWindowAction(World& world, WindowAction action);
 /// The action's name in an input script.
 const char* WindowActionName(WindowAction action);
 
+/// The keys the game answers, in the window and in a script.
+enum class GameKey { F12, Esc, P, Back };
+/// The key's name in an input script: "F12", "Esc", "P", "Back".
+const char* KeyName(GameKey key);
+/// The key named `name`, or nothing for a key the game does not answer.
+std::optional<GameKey> KeyNamed(std::string_view name);
+
 class InputScript {
 public:
     /// Reads `path`; on a bad file returns nothing and sets `error` (file, place, fault).
@@ -65,19 +77,21 @@ public:
     std::optional<double> FrameTime(std::uint64_t frame) const;
 
     /// Feeds into `world` every event due before the frame that starts now: pointer events to
-    /// its pointer, window events done at once (and noted on `recorder`, when there is one).
-    void Feed(World& world, InputRecorder* recorder);
+    /// its pointer, window events done at once (and noted on `recorder`, when there is one),
+    /// keys handed to `press`.
+    void Feed(World& world, InputRecorder* recorder, const std::function<void(GameKey)>& press);
     /// True when every event has been fed.
     bool Done() const { return next_ >= events_.size() && !tapRelease_; }
 
 private:
-    enum class Kind { Press, Move, Release, Tap, Window, Resize };
+    enum class Kind { Press, Move, Release, Tap, Window, Resize, Key };
     struct Event {
         double time = 0.0;
         Kind kind = Kind::Press;
         Vec2 position{0.0f};  // pointer events; the new size of a resize
         std::string widget;
         WindowAction action = WindowAction::TogglePause;
+        kd::GameKey key = kd::GameKey::F12;
     };
     struct Recorded {
         std::optional<std::uint64_t> seed;

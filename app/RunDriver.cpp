@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/RunReport.h"
+#include "game/UtilScript.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 namespace kd {
@@ -23,12 +25,16 @@ std::unique_ptr<RunDriver> RunDriver::Make(const Options& options, std::string& 
     if (!options.recordPath.empty()) {
         driver->recorder_.emplace(options.seed, options.presets);
     }
+    if (options.traceEvery > 0) {
+        driver->snapshot_.emplace(options.traceEvery);
+    }
     return driver;
 }
 
 void RunDriver::Frame(World& world, double frameTime) {
     if (script_) {
-        script_->Feed(world, recorder_ ? &*recorder_ : nullptr);
+        script_->Feed(world, recorder_ ? &*recorder_ : nullptr,
+                      [this, &world](GameKey key) { PressKey(world, key); });
         frameTime = script_->FrameTime(world.FrameCount()).value_or(frameTime);
     }
     if (player_) {
@@ -41,6 +47,9 @@ void RunDriver::Frame(World& world, double frameTime) {
         recorder_->BeforeStep(world, frameTime);
     }
     world.Step(frameTime);
+    if (snapshot_) {
+        snapshot_->AfterStep(world);
+    }
     levels_.Observe(world, options_.autoplay ? stdout : nullptr);
 }
 
@@ -51,6 +60,17 @@ void RunDriver::WindowAction(World& world, kd::WindowAction action) {
     ApplyWindowAction(world, action);
     if (recorder_) {
         recorder_->Note(world, action);
+    }
+}
+
+void RunDriver::PressKey(World& world, GameKey key) {
+    if (key == GameKey::F12) {
+        LogLine("screen capture: " + UtilScript::TakeSS(world));
+    } else {
+        ApplyWindowAction(world, kd::WindowAction::TogglePause);
+    }
+    if (recorder_) {
+        recorder_->NoteKey(world, key);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/LevelLog.h"
+#include "app/TraceSnapshot.h"
 #include "autoplay/Autoplayer.h"
 #include "autoplay/NovicePlayer.h"
 
@@ -34,6 +35,9 @@ public:
     /// script or the built-in player drives leaves out the looked-away and background reports:
     /// they are the desktop's, not the run's (another window of the display would pause it).
     void WindowAction(World& world, kd::WindowAction action);
+    /// Answers `key` between frames, as the window does, and records it: the pause keys toggle
+    /// the pause, F12 asks for a picture (UtilScript::TakeSS), which a headless run refuses.
+    void PressKey(World& world, GameKey key);
     /// Gives `world` the window's new screen size `size` between frames, and records it.
     void Resize(World& world, Vec2 size);
     /// True when the run should end, by the rules above; `headless` picks the default.
@@ -52,6 +56,7 @@ private:
     std::optional<Autoplayer> player_;
     std::optional<NovicePlayer> novice_;
     std::optional<InputRecorder> recorder_;
+    std::optional<TraceSnapshot> snapshot_;
     LevelLog levels_;
 };
 

@@ -6,7 +6,6 @@
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/Runs.h"
-#include "game/UtilScript.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -39,11 +38,11 @@ void HandleEvents(const WindowEvents& events, World& world, const Window& window
         renderer.Overlay().visible = !renderer.Overlay().visible;
     }
     if (events.screenshot) {
-        LogLine("screen capture: " + UtilScript::TakeSS(world));
+        driver.PressKey(world, GameKey::F12);
     }
     // The key first: a key and a lost focus in one poll end paused either way.
     if (events.togglePause) {
-        driver.WindowAction(world, WindowAction::TogglePause);
+        driver.PressKey(world, KeyNamed(events.pauseKey).value_or(GameKey::Esc));
     }
     if (events.toBackground) {
         driver.WindowAction(world, WindowAction::Background);

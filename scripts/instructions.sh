@@ -4,6 +4,9 @@
 # with the machine's load. Only the measured frames are counted (the benchmarks' out-of-line
 # frame calls), never the scene's making. Skipped, with status 0, where valgrind is missing.
 #
+# The level is played twice, without and with the trace; the traced frame may cost at most 5 %
+# more (status 1 when it costs more): the trace must stay out of the frame.
+#
 # usage: scripts/instructions.sh [BUILD_DIR]   (default build/release, built with benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,5 +48,12 @@ for soldiers in 50 150 300 600; do
     count "frame of play, $soldiers soldiers" 'kd::bench::MeasuredFrame*' \
         "$build/bench/game/game_bench" --benchmark_filter="BM_FrameOfPlayMarch/$soldiers/"
 done
-count "autoplayed level 0" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
-    --benchmark_filter='BM_AutoplayedLevelOnce'
+untraced=$(count "autoplayed level 0" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevelOnce')
+traced=$(count "autoplayed level 0, traced" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevelTracedOnce')
+printf '%s\n%s\n' "$untraced" "$traced"
+awk -v a="${untraced##* frames }" -v b="${traced##* frames }" 'BEGIN {
+    share = 100 * (b + 0) / (a + 0) - 100
+    printf "the trace adds %.2f %% to a frame (at most 5 %%)\n", share
+    exit share > 5 }'

@@ -7,6 +7,9 @@
 // until the won level has been left for the next one, with poses on demand as there. Only the store
 // differs: it is kept in memory, so disk writes do not count.
 //
+// The traced variant plays the same run with --trace on, to a file in the temporary folder: what
+// the trace adds to a frame.
+//
 // It also counts the heap allocations of the frames of play: from the first wave's spread
 // (10 s in) to the level's end, leaving out the scene's making and the next level's.
 
@@ -16,12 +19,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/GameSetup.h"
 #include "app/LevelLog.h"
 #include "autoplay/Autoplayer.h"
 #include "bench/CountingAllocator.h"
 #include "game/GameManager.h"
+#include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/graphics/GraphicsScene.h"
@@ -57,11 +62,18 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         std::abort();
     }
     const auto seed = static_cast<std::uint64_t>(state.range(0));
+    const bool traced = state.range(1) != 0;
+    const std::filesystem::path tracePath =
+        std::filesystem::temp_directory_path() / "keepdash-bench-trace.jsonl";
     double scaled = 0.0;
     double real = 0.0;
     std::uint64_t playFrames = 0;
     std::uint64_t playAllocations = 0;
     for (auto _ : state) {
+        if (traced && !Trace::Open(tracePath.string())) {
+            state.SkipWithError("the trace file cannot be opened");
+            return;
+        }
         PreferenceStore store("");
         World world;
         world.Rng().Seed(seed);
@@ -97,17 +109,26 @@ void BM_AutoplayedLevel(benchmark::State& state) {
             levels.Observe(world, nullptr);
         }
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Trace::Close();
         scaled += world.Time();
+    }
+    if (traced) {
+        std::filesystem::remove(tracePath);
     }
     state.counters["scaled s per real s"] = scaled / real;
     state.counters["run scaled s"] = scaled / static_cast<double>(state.iterations());
     state.counters["allocs/frame of play"] =
         static_cast<double>(playAllocations) / static_cast<double>(playFrames);
 }
-BENCHMARK(BM_AutoplayedLevel)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)->Args({1, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayedLevel)
     ->Name("BM_AutoplayedLevelOnce")
-    ->Arg(1)
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)
+    ->Name("BM_AutoplayedLevelTracedOnce")
+    ->Args({1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

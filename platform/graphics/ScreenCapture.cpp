@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/LocalTime.h"
+#include "platform/Trace.h"
 
 namespace kd {
 
@@ -35,6 +36,17 @@ std::vector<std::string> ScreenCapture::TakeRequests() {
     std::vector<std::string> taken;
     taken.swap(requests_);
     return taken;
+}
+
+void ScreenCapture::TraceAnswer(const std::string& path, std::string_view error) {
+    if (TraceEvent e{"picture"}) {
+        e.Field("name", std::string_view(path).substr(path.rfind('/') + 1))
+            .Field("path", path)
+            .Field("written", error.empty());
+        if (!error.empty()) {
+            e.Field("error", error);
+        }
+    }
 }
 
 std::string ScreenCapture::TimestampName(Vec2 screen, long long epochMilliseconds) {

@@ -30,6 +30,10 @@ public:
     std::vector<std::string> TakeRequests();
     bool HasRequests() const { return !requests_.empty(); }
 
+    /// Writes the trace's "picture" line for the request `path`: written when `error` is "",
+    /// else not, for that reason.
+    static void TraceAnswer(const std::string& path, std::string_view error);
+
     /// The name screen pictures get: "<width>x<height>_<local time>.png", the local time of
     /// the moment `epochMilliseconds` as yyyy-MM-dd_HH-mm-ss.fff.
     static std::string TimestampName(Vec2 screen, long long epochMilliseconds);

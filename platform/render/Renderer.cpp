@@ -95,9 +95,11 @@ void Renderer::AnswerCaptures(World& world) const {
         return;
     }
     for (const std::string& path : capture->TakeRequests()) {
-        if (!Capture(path)) {
+        const bool written = Capture(path);
+        if (!written) {
             LogLine("screen capture: cannot write " + path);
         }
+        ScreenCapture::TraceAnswer(path, written ? "" : "cannot write the file");
     }
 }
 

@@ -182,9 +182,16 @@ void HandleKey(const SDL_KeyboardEvent& event, WindowEvents& events) {
             events.screenshot = true;
             break;
         case SDLK_ESCAPE:
+            events.togglePause = true;
+            events.pauseKey = "Esc";
+            break;
         case SDLK_p:
+            events.togglePause = true;
+            events.pauseKey = "P";
+            break;
         case SDLK_AC_BACK:
             events.togglePause = true;
+            events.pauseKey = "Back";
             break;
         default:
             break;

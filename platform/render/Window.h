@@ -39,8 +39,9 @@ struct WindowEvents {
     bool toggleOverlay = false;  ///< F3
     bool screenshot = false;     ///< F12
     bool resized = false;
-    bool togglePause = false;  ///< Esc, P, or a phone's back key
-    bool lookedAway = false;   ///< focus lost, minimised or hidden: nobody is watching
+    bool togglePause = false;   ///< Esc, P, or a phone's back key
+    const char* pauseKey = "";  ///< which of them: "Esc", "P" or "Back"
+    bool lookedAway = false;    ///< focus lost, minimised or hidden: nobody is watching
     /// The app is about to go to the background (SDL_APP_WILLENTERBACKGROUND, as a phone sends
     /// it): save now. The poll returns at once with this set, before SDL may hold the thread.
     bool toBackground = false;
