@@ -55,10 +55,17 @@ TEST(ShippedPause, TheRunGoesOnAsTheSameRunWithoutThePauseShiftedByIt) {
 
     std::vector<Json> shifted;
     int pauseLines = 0;
+    int pauseScreenLines = 0;
     for (Json line : paused.trace) {
         const std::uint64_t frame = line["frame"];
         if (line["event"] == "pause") {
             ++pauseLines;
+            continue;
+        }
+        // The paused screen's own buttons come and go in the paused run only.
+        if (line["event"] == "widget" && frame >= paused.pausedAt &&
+            frame <= paused.pausedAt + kPaused) {
+            ++pauseScreenLines;
             continue;
         }
         ASSERT_FALSE(frame > paused.pausedAt && frame <= paused.pausedAt + kPaused)
@@ -70,6 +77,7 @@ TEST(ShippedPause, TheRunGoesOnAsTheSameRunWithoutThePauseShiftedByIt) {
         shifted.push_back(line);
     }
     EXPECT_EQ(pauseLines, 2);
+    EXPECT_GT(pauseScreenLines, 0) << "the paused screen's buttons are shown and hidden";
     ASSERT_EQ(shifted.size(), straight.trace.size());
     int afterThePause = 0;
     for (std::size_t i = 0; i < shifted.size(); ++i) {
