@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "tests/platform/FaultyDisk.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/Places.h"
 #include "tests/support/TempFolder.h"
@@ -239,6 +240,41 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsEvidenceAndReplacedByAnEmptyStor
         const PreferenceStore reopened(path);
         EXPECT_EQ(reopened.QuarantinedPath(), "");
         EXPECT_EQ(reopened.GetInt("money"), 3);
+    }
+}
+
+// A full disk, a failing drive, a denied permission or a lock held elsewhere says nothing about the
+// file: a sound store met by one is never moved aside, and holds its values once the fault is gone.
+TEST_F(PreferenceStoreTest, AFaultOfTheDiskNeverMakesAStoreDamaged) {
+    using Operation = test::FaultyDisk::Operation;
+    const std::vector<std::pair<Operation, int>> faults{
+        {Operation::Read, SQLITE_IOERR_READ}, {Operation::Read, SQLITE_FULL},
+        {Operation::Read, SQLITE_AUTH},       {Operation::Open, SQLITE_PERM},
+        {Operation::Open, SQLITE_IOERR},      {Operation::Lock, SQLITE_BUSY},
+        {Operation::Lock, SQLITE_IOERR_LOCK}, {Operation::MapShared, SQLITE_IOERR_SHMMAP},
+        {Operation::MapShared, SQLITE_FULL},
+    };
+    for (const auto& [operation, code] : faults) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(operation)) + " fails with " +
+                     sqlite3_errstr(code));
+        const fs::path folder = dir_ / ("fault-" + std::to_string(log_.size()));
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite3").string();
+        WriteRealStore(path);
+        const std::string before = ReadAll(path);
+        {
+            const test::FaultyDisk disk(operation, code);
+            const PreferenceStore store(path);
+            EXPECT_EQ(store.QuarantinedPath(), "");
+            EXPECT_GT(disk.Failures(), 0);
+        }
+        EXPECT_TRUE(ReadAll(path) == before) << "the store changed";
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos);
+        }
+        const PreferenceStore store(path);
+        EXPECT_EQ(store.GetInt("money"), 500);
+        log_.emplace_back();  // a folder of its own for each fault
     }
 }
 
