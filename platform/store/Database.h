@@ -2,12 +2,14 @@
 // What a PreferenceStore holds of SQLite, shared by the files that make up the store. Internal to
 // the preference store.
 
+#include "platform/store/Claim.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Schema.h"
 
 namespace kd {
 
 struct PreferenceStore::Database {
+    store::Claim claim;  // let go only after the connection is closed
     store::Opening opened;
     // A write of the open group failed or its transaction could not begin: the group is dropped.
     bool groupFailed = false;

@@ -33,7 +33,20 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
         LogLine("preferences: " + path_ +
                 " can be read but not written; using its values, this run's changes are not kept");
     }
-    db_ = std::make_unique<Database>(Database{std::move(opening), false});
+    db_ = std::make_unique<Database>();
+    db_->opened = std::move(opening);
+}
+
+bool PreferenceStore::Claim() {
+    if (!problem_.empty() || path_.empty() || readOnly_) {
+        return problem_.empty();
+    }
+    const std::string why = db_->claim.Take(path_);
+    if (!why.empty()) {
+        problem_ = "cannot use " + path_ + " (" + why + ")";
+        LogLine("preferences: " + problem_);
+    }
+    return why.empty();
 }
 
 PreferenceStore::~PreferenceStore() {

@@ -57,6 +57,12 @@ public:
     /// false; a group still open when the store is destroyed is discarded.
     bool EndGroup();
 
+    /// Keeps every other claimant of this store's file away while this object lives (a lock on
+    /// "<path>.lock" beside it, so that two running copies never both write it): false, with
+    /// Problem() saying so, when another holds it. Without a file to write (in memory, read
+    /// only, a problem at open) there is nothing to claim: true unless Problem() is set.
+    bool Claim();
+
     /// The path given at construction ("" for a store kept in memory).
     const std::string& Path() const { return path_; }
     /// Where a damaged file was moved at open, or "" when the file was sound or new. Its companion

@@ -487,6 +487,24 @@ TEST_F(PreferenceStoreTest, CopiesStartedTogetherShareTheStoreTheyCreate) {
     }
 }
 
+// One running copy at a time writes a store: the second to claim it is told, and may claim it
+// once the first has let it go.
+TEST_F(PreferenceStoreTest, OnlyOneHolderAtATimeClaimsAStore) {
+    {
+        PreferenceStore first(path_);
+        ASSERT_TRUE(first.Claim());
+        EXPECT_TRUE(first.Claim());
+        PreferenceStore second(path_);
+        EXPECT_FALSE(second.Claim());
+        EXPECT_NE(second.Problem().find("another copy of the game is using it"), std::string::npos)
+            << second.Problem();
+        EXPECT_TRUE(first.Problem().empty());
+    }
+    PreferenceStore later(path_);
+    EXPECT_TRUE(later.Claim());
+    EXPECT_TRUE(PreferenceStore("").Claim());
+}
+
 TEST_F(PreferenceStoreTest, AnUnusablePlaceGivesAWorkingStoreInMemory) {
     WriteAll(dir_ / "file", "in the way");
     const std::string path = (dir_ / "file" / "prefs.sqlite3").string();
