@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         status = status == 0 ? 1 : status;
     }
+    if (store.Unsaved()) {
+        // The quit's save (or the last one) did not reach the file: the player must not take
+        // this run's progress for kept.
+        std::fputs("keepdash: the progress could not be saved (the line above says why)\n", stderr);
+        status = status == 0 ? 1 : status;
+    }
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }

@@ -62,12 +62,18 @@ std::int32_t PreferenceStore::GetInt(std::string_view key) const {
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     if (groupDepth_ > 0 && db_->groupFailed) {
-        LogLine("preferences: " + std::string(key) + " not written: its group already failed");
-        return;
+        return;  // the group's end says why
     }
-    const bool written = store::Write(db_->opened.upsert.get(), key, value);
-    if (!written && groupDepth_ > 0) {
-        db_->groupFailed = true;
+    const std::string error = store::Write(db_->opened.upsert.get(), key, value);
+    const bool written = error.empty();
+    if (groupDepth_ > 0) {
+        db_->groupFailed = !written;
+        db_->groupError = error;
+    } else {
+        unsaved_ = !written;
+        if (!written) {
+            LogLine("preferences: " + error);
+        }
     }
     TraceEvent("storeWrite").Field("key", key).Field("value", value).Field("ok", written);
 }

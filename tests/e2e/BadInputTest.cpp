@@ -441,6 +441,24 @@ TEST(ProgramStoreTest, ASecondCopyOnOneStoreIsRefused) {
     EXPECT_EQ(PreferenceStore(prefs).GetInt("money"), 70);
 }
 
+// A quit whose save cannot reach the store (another program holds its write lock past the busy
+// timeout) ends with status 1 and says so, never 0.
+TEST(ProgramStoreTest, AQuitWhoseSaveFailsIsAnError) {
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
+    KeepdashProcess run(
+        {{"--prefs", prefs, "--set", "money=70", "--frames", "100000000", "--trace", "/dev/fd/2"}});
+    ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
+    PreferenceStore holder(prefs);
+    holder.BeginGroup();
+    holder.SetInt("money", 1);
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 1) << run.Errors();
+    EXPECT_NE(run.Errors().find("the progress could not be saved"), std::string::npos)
+        << run.Errors();
+    holder.EndGroup();
+}
+
 // An X server of the test's own, which it can take away from the game.
 class OwnDisplay {
 public:
