@@ -33,10 +33,6 @@ bool ParseDouble(std::string_view text, double& out) {
     }
 }
 
-// Frames shorter than this would make a run of a few seconds last for ages (and one of 1e-300 s
-// never end); longer ones are cut to a third of a second of game time anyway.
-constexpr double kShortestFrame = 0.0001;
-constexpr double kLongestFrame = 1.0;
 // About eleven and a half days: enough for any soak run, and a finite end.
 constexpr double kLongestRun = 1e6;
 

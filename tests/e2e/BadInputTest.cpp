@@ -213,6 +213,20 @@ const std::vector<BadRun>& BadRuns() {
                  {"--trace", Text(place / "fifo"), "--prefs", Text(place / "prefs.sqlite3")}};
          },
          1, "it is a FIFO that nothing reads"},
+        {"prefs_garbled_database",
+         [](const fs::path& place) {
+             WriteFile(place / "garbled.db",
+                       std::string("SQLite format 3\0", 16) + std::string(4080, '\0'));
+             return Launch{{"--prefs", Text(place / "garbled.db"), "--frames", "1"}};
+         },
+         1, "is unreadable as a database (file is not a database): not a Keep Dash"},
+        {"input_dt_too_short",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json", R"({"dt": 1e-300, "events": []})");
+             return Launch{
+                 {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "\"dt\" wants a frame time in seconds from 0.0001 to 1"},
         {"prefs_ending_in_a_slash",
          [](const fs::path& place) {
              return Launch{{"--prefs", Text(place / "sub") + "/", "--frames", "1"}};
