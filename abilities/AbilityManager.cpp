@@ -25,17 +25,14 @@ constexpr ShakeSettings kShockShake{.duration = 1.0f,
 }  // namespace
 
 void AbilityManager::VisitFields(FieldVisitor& v) {
-    v("Buttons", Buttons);
-    v("_vacuum", _vacuum);
-    v("ShockWave", ShockWave);
+    v("Buttons", Buttons).Required();
+    v("_vacuum", _vacuum).Required();
+    v("ShockWave", ShockWave).Required();
 }
 
 void AbilityManager::CheckBounds(BoundsCheck& check) const {
     check.Expect(Buttons.size() == kAbilities.size(), "Buttons",
                  "must name three buttons: combo, vacuum and shock");
-    check.AllSet("Buttons", Buttons);
-    check.Set("_vacuum", _vacuum);
-    check.Set("ShockWave", ShockWave);
 }
 
 void AbilityManager::TraceAbility(std::string_view kind, std::string_view state) {

@@ -1,17 +1,12 @@
 #include "abilities/ComboRefsManager.h"
 
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 
 namespace kd {
 
 namespace {
 constexpr int kHeadings = 361;  // 0 to 360 degrees, both included
 }  // namespace
-
-void ComboRefsManager::CheckBounds(BoundsCheck& check) const {
-    check.AllSet("Refs", Refs);
-}
 
 void ComboRefsManager::ComboEnable() {
     for (const ObjectRef& point : Refs) {

@@ -20,8 +20,7 @@ public:
     /// included, uniformly drawn) about world up. The points stay active.
     void ComboDisable();
 
-    void VisitFields(FieldVisitor& v) override { v("Refs", Refs); }
-    void CheckBounds(BoundsCheck& check) const override;
+    void VisitFields(FieldVisitor& v) override { v("Refs", Refs).Required(); }
 
     /// The reference points, in the order the hero visits them.
     std::vector<ObjectRef> Refs;

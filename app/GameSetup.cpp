@@ -129,17 +129,11 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     RegisterGameOperations();
     auto animations = std::make_shared<AnimationLibrary>();
     const std::string animationFile = dataDir + "/animations/characters.json";
-    std::string error;
-    const bool animationsRead = animations->LoadFile(animationFile, error);
+    const bool animationsRead = animations->LoadFile(animationFile, errors);
     if (animationsRead) {
         setup->animations_ = std::move(animations);
         setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
         setup->registry_.SetAnimationNames(setup->animationNames_.get());
-    } else {
-        // The library's message starts with the file; the error list adds it itself.
-        const std::string prefix = animationFile + ": ";
-        errors.Add(animationFile, "",
-                   error.starts_with(prefix) ? error.substr(prefix.size()) : error);
     }
     DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
     setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckBootScene);

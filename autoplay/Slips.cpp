@@ -1,6 +1,7 @@
 #include "autoplay/Slips.h"
 
 #include <cmath>
+#include "platform/maths/Maths.h"
 
 namespace kd {
 
@@ -18,8 +19,8 @@ Slips::Slips(std::uint64_t seed, float aimErrorDegrees, float dragError)
 
 Vec2 Slips::Aimed(Vec2 direction) {
     const float angle = random_.Range(-aimErrorRadians_, aimErrorRadians_);
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const float c = maths::Cos(angle);
+    const float s = maths::Sin(angle);
     return {direction.x * c - direction.y * s, direction.x * s + direction.y * c};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/maths/Maths.h"
 
 namespace kd {
 
@@ -129,7 +130,7 @@ Plan ThrowPlanner::PlanThrow(Vec2 hero, Vec2 target, float longest) const {
     const Vec2 end =
         PathEnd(hero, plan.direction, plan.length, walls_, rules_.castleClearance, plan.free);
     const float worth = WorthAlong(hero, end);
-    const float slowing = std::log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
+    const float slowing = maths::Log(1.0f + plan.length * kHeroDrag / std::sqrt(2.0f)) / kHeroDrag;
     plan.score = worth / (rules_.throwOverheadSeconds + slowing);
     return plan;
 }

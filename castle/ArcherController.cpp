@@ -1,7 +1,6 @@
 #include "castle/ArcherController.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/data/BoundsCheck.h"
 #include "spawning/SpawnManager.h"
 
 namespace kd {
@@ -19,12 +18,7 @@ ArcherController::ArcherController() : DefenderController(kBow) {}
 
 void ArcherController::VisitFields(FieldVisitor& v) {
     DefenderController::VisitFields(v);
-    v("_animator", _animator);
-}
-
-void ArcherController::CheckBounds(BoundsCheck& check) const {
-    DefenderController::CheckBounds(check);
-    check.Set("_animator", _animator);
+    v("_animator", _animator).Required();
 }
 
 void ArcherController::Ready() {

@@ -15,7 +15,6 @@ public:
     ArcherController();
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     Ref<Animator> _animator;
 

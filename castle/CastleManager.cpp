@@ -16,7 +16,6 @@
 #include "platform/Operations.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
@@ -41,11 +40,6 @@ void ScaleCircle(float value) {
     }
 }
 }  // namespace
-
-void CastleManager::CheckBounds(BoundsCheck& check) const {
-    check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
-    check.AllSet("Parts", Parts);
-}
 
 void CastleManager::OnCreate() {
     if (!instance || !instance->Object().IsLive()) {
@@ -126,8 +120,8 @@ void RegisterCastleOperations() {
 }
 
 void CastleManager::VisitFields(FieldVisitor& v) {
-    v("SaveGame", SaveGame);
-    v("Parts", Parts);
+    v("SaveGame", SaveGame).Required();
+    v("Parts", Parts).Required();
     v("_partParticle", _partParticle);
     v("_explosionPart", _explosionPart);
 }

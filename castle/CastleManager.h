@@ -32,7 +32,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     DataRef<SaveScript> SaveGame;
     std::vector<ObjectRef> Parts;

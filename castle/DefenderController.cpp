@@ -3,7 +3,6 @@
 #include "gamebase/Tags.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
 #include "spawning/SpawnManager.h"
 
@@ -15,11 +14,7 @@ constexpr float kSecondAim = 0.1f;
 }  // namespace
 
 void DefenderController::VisitFields(FieldVisitor& v) {
-    v("_arrow", _arrow);
-}
-
-void DefenderController::CheckBounds(BoundsCheck& check) const {
-    check.Set("_arrow", _arrow);
+    v("_arrow", _arrow).Required();
 }
 
 void DefenderController::OnTriggerEnter(Collider& other) {

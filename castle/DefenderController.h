@@ -35,7 +35,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     /// The projectile shown on the weapon, and the launch point (the cannon's muzzle point, a
     /// child of the barrel).

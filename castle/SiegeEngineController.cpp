@@ -1,7 +1,6 @@
 #include "castle/SiegeEngineController.h"
 
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
 
 namespace kd {
@@ -13,17 +12,11 @@ constexpr float kReturn = 0.4f;
 
 void SiegeEngineController::VisitFields(FieldVisitor& v) {
     v("_preTaret", _preTaret);
-    v("_muzzlePart", _muzzlePart);
-    v("_cannonBase", _cannonBase);
+    v("_muzzlePart", _muzzlePart).Required();
+    v("_cannonBase", _cannonBase).Required();
     v("recPos0", recPos0);
     v("recPos1", recPos1);
     DefenderController::VisitFields(v);
-}
-
-void SiegeEngineController::CheckBounds(BoundsCheck& check) const {
-    check.Set("_muzzlePart", _muzzlePart);
-    check.Set("_cannonBase", _cannonBase);
-    DefenderController::CheckBounds(check);
 }
 
 void SiegeEngineController::OnActivate() {

@@ -14,7 +14,6 @@ public:
     void OnActivate() override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     ObjectRef _preTaret;
     Ref<ParticleSystem> _muzzlePart;

@@ -49,17 +49,14 @@ void RagdollCount::OnSceneUnloaded(World&) {
 }
 
 void CharacterManager::VisitFields(FieldVisitor& v) {
-    v("_body", _body);
-    v("_ragdoll", _ragdoll);
+    v("_body", _body).Required();
+    v("_ragdoll", _ragdoll).Required();
     v("Bones", Bones);
     v("freeze", freeze);
-    v("ragdollLimit", ragdollLimit);
+    v("ragdollLimit", ragdollLimit).AtLeast(0);  // 0: no bound
 }
 
 void CharacterManager::CheckBounds(BoundsCheck& check) const {
-    check.Set("_body", _body);
-    check.Set("_ragdoll", _ragdoll);
-    check.Expect(ragdollLimit >= 0, "ragdollLimit", "must be 0 (no bound) or more");
     if (const SceneObject* ragdoll = _ragdoll.Get()) {
         check.Expect(ragdoll->GetComponent<RigidBody>() != nullptr, "_ragdoll",
                      "its root needs a RigidBody");

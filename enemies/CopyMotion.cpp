@@ -3,17 +3,12 @@
 #include "enemies/RagdollLimbsController.h"
 #include "platform/SceneObject.h"
 #include "platform/anim/Animator.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/physics/Joint.h"
 
 namespace kd {
 
 void CopyMotion::VisitFields(FieldVisitor& v) {
-    v("targetLimb", targetLimb);
-}
-
-void CopyMotion::CheckBounds(BoundsCheck& check) const {
-    check.Set("targetLimb", targetLimb);
+    v("targetLimb", targetLimb).Required();
 }
 
 void CopyMotion::OnFirstFrame() {

@@ -22,7 +22,6 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
     /// `targetLimb` is set.
-    void CheckBounds(BoundsCheck& check) const override;
 
     /// The animated limb to copy.
     ObjectRef targetLimb;

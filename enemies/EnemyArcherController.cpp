@@ -23,13 +23,12 @@ EnemyArcherController::EnemyArcherController() : MarchingEnemy(kArcher) {}
 
 void EnemyArcherController::VisitFields(FieldVisitor& v) {
     MarchingEnemy::VisitFields(v);
-    v("_arrow", _arrow);
+    v("_arrow", _arrow).Required();
     v("rot", rot);
 }
 
 void EnemyArcherController::CheckBounds(BoundsCheck& check) const {
     MarchingEnemy::CheckBounds(check);
-    check.Set("_arrow", _arrow);
     if (const Animator* animator = _animator.Get()) {
         check.AnimationSet("_animator", animator->animationSet, {"Fire"});
     }

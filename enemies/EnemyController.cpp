@@ -1,7 +1,6 @@
 #include "enemies/EnemyController.h"
 
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "spawning/SpawnManager.h"
 
@@ -15,12 +14,7 @@ EnemyController::EnemyController() : MarchingEnemy(kSoldier) {}
 
 void EnemyController::VisitFields(FieldVisitor& v) {
     MarchingEnemy::VisitFields(v);
-    v("_bomb", _bomb);
-}
-
-void EnemyController::CheckBounds(BoundsCheck& check) const {
-    MarchingEnemy::CheckBounds(check);
-    check.Set("_bomb", _bomb);
+    v("_bomb", _bomb).Required();
 }
 
 void EnemyController::OnActivate() {

@@ -19,7 +19,6 @@ public:
     void OnFrame() override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     ObjectRef _bomb;
 

@@ -8,7 +8,6 @@
 #include "platform/Sound.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
@@ -35,23 +34,13 @@ constexpr float kBackToRest = 0.2f;
 EnemyTrollController::EnemyTrollController() : MarchingEnemy(kTroll) {}
 
 void EnemyTrollController::VisitFields(FieldVisitor& v) {
-    v("sword", sword);
-    v("crown", crown);
-    v("_liveAnimator", _liveAnimator);
-    v("_deathAnimator", _deathAnimator);
-    v("_healtCanvas", _healtCanvas);
-    v("_healtBar", _healtBar);
+    v("sword", sword).Required();
+    v("crown", crown).Required();
+    v("_liveAnimator", _liveAnimator).AnimationSet({"Walk", "Attack", "Damage"});
+    v("_deathAnimator", _deathAnimator).AnimationSet({});
+    v("_healtCanvas", _healtCanvas).Required();
+    v("_healtBar", _healtBar).Required();
     MarchingEnemy::VisitFields(v);
-}
-
-void EnemyTrollController::CheckBounds(BoundsCheck& check) const {
-    MarchingEnemy::CheckBounds(check);
-    check.Set("sword", sword);
-    check.Set("crown", crown);
-    check.AnimationSet("_liveAnimator", _liveAnimator, {"Walk", "Attack", "Damage"});
-    check.AnimationSet("_deathAnimator", _deathAnimator, {});
-    check.Set("_healtCanvas", _healtCanvas);
-    check.Set("_healtBar", _healtBar);
 }
 
 void EnemyTrollController::OnActivate() {

@@ -50,7 +50,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     /// The king troll's sword and crown, shown on a king only.
     ObjectRef sword;

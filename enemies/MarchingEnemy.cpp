@@ -26,32 +26,25 @@ constexpr float kRewardToCastle = 100.0f;
 }  // namespace
 
 void MarchingEnemy::VisitFields(FieldVisitor& v) {
-    v("_liveMat", _liveMat);
-    v("_deathMat", _deathMat);
-    v("_bodyMesh", _bodyMesh);
+    v("_liveMat", _liveMat).Required();
+    v("_deathMat", _deathMat).Required();
+    v("_bodyMesh", _bodyMesh).Required();
     v("bodyPos", bodyPos);
     v("bodyRot", bodyRot);
-    v("_rewardPrefab", _rewardPrefab);
-    v("_animator", _animator);
-    v("_body", _body);
-    v("_blood", _blood);
+    v("_rewardPrefab", _rewardPrefab).Required();
+    v("_animator", _animator).Required();
+    v("_body", _body).Required();
+    v("_blood", _blood).Required();
     v("_speed", _speed);
 }
 
 void MarchingEnemy::CheckBounds(BoundsCheck& check) const {
-    check.Set("_liveMat", _liveMat);
-    check.Set("_deathMat", _deathMat);
-    check.Set("_bodyMesh", _bodyMesh);
-    check.Set("_animator", _animator);
     if (const Animator* animator = _animator.Get()) {
         check.AnimationSet("_animator", animator->animationSet, {kind_->march});
         if (kind_->fall != nullptr) {
             check.AnimationSet("_animator", animator->animationSet, {kind_->fall});
         }
     }
-    check.Set("_body", _body);
-    check.Set("_blood", _blood);
-    check.Set("_rewardPrefab", _rewardPrefab);
 }
 
 void MarchingEnemy::OnActivate() {

@@ -9,12 +9,11 @@
 namespace kd {
 
 void RagdollLimbsController::VisitFields(FieldVisitor& v) {
-    v("_targetLimbs", _targetLimbs);
+    v("_targetLimbs", _targetLimbs).Required();
     v("_isSpine", _isSpine);
 }
 
 void RagdollLimbsController::CheckBounds(BoundsCheck& check) const {
-    check.Set("_targetLimbs", _targetLimbs);
     check.Expect(_isSpine || Object().GetComponent<Joint>() != nullptr, "_isSpine",
                  "a limb that is not the spine needs a Joint on the same object");
 }

@@ -4,7 +4,6 @@
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 
 namespace kd {
 
@@ -19,23 +18,14 @@ constexpr int kPatchHeadings = 360;
 }  // namespace
 
 void ObstacleController::VisitFields(FieldVisitor& v) {
-    v("angles", angles);
+    v("angles", angles).NotEmpty();
     v("_currentAngles", _currentAngles);
-    v("_obs", _obs);
+    v("_obs", _obs).Required();
     v("_delay", _delay);
     // Stored as its number (Dirt 0, Water 1), as the kinds are numbered.
     int type = static_cast<int>(obstacleType);
-    v("obstacleType", type);
+    v("obstacleType", type).Within(0, 1);
     obstacleType = static_cast<ObstacleType>(type);
-}
-
-void ObstacleController::CheckBounds(BoundsCheck& check) const {
-    check.NotEmpty("angles", angles);
-    check.Set("_obs", _obs);
-    const int type = static_cast<int>(obstacleType);
-    check.Expect(type == static_cast<int>(ObstacleType::Dirt) ||
-                     type == static_cast<int>(ObstacleType::Water),
-                 "obstacleType", "must be 0 (Dirt) or 1 (Water)");
 }
 
 void ObstacleController::OnFirstFrame() {

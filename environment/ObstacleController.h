@@ -23,7 +23,6 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
     /// `angles` has at least one heading, `_obs` is set and `obstacleType` is one of the kinds.
-    void CheckBounds(BoundsCheck& check) const override;
 
     /// The headings about world up, in degrees, that the controller may take.
     std::vector<float> angles;

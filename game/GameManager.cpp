@@ -39,16 +39,17 @@ void GameManager::VisitFields(FieldVisitor& v) {
     v("Masks", Masks);
     v("LevelCLimits", LevelCLimits);
     v("LevelWLimit", LevelWLimit);
-    v("SaveGame", SaveGame);
-    v("LevelPrefs", LevelPrefs);
+    v("SaveGame", SaveGame).Required();
+    v("LevelPrefs", LevelPrefs).NotEmpty().Required();
     v("_tapNext", _tapNext);
     v("_hero", _hero);
     v("_castle", _castle);
     v("coinRef", coinRef);
     v("_loseGameTab", _loseGameTab);
     v("_saveFailed", _saveFailed);
-    v("PricesW", PricesW);
-    v("PricesC", PricesC);
+    // Paying negates a price and the built-in player adds to one: neither may leave 32 bits.
+    v("PricesW", PricesW).NotEmpty().Within(0, kHighestPrice);
+    v("PricesC", PricesC).NotEmpty().Within(0, kHighestPrice);
     v("upWButton", upWButton);
     v("upCButton", upCButton);
     v("upgradeTab", upgradeTab);
@@ -68,17 +69,9 @@ void GameManager::VisitFields(FieldVisitor& v) {
 }
 
 void GameManager::CheckBounds(BoundsCheck& check) const {
-    check.NotEmpty("LevelPrefs", LevelPrefs);
-    check.AllSet("LevelPrefs", LevelPrefs);
     check.AtLeastAsLong("LevelCLimits", LevelCLimits, "LevelPrefs", LevelPrefs);
     check.AtLeastAsLong("LevelWLimit", LevelWLimit, "LevelPrefs", LevelPrefs);
     check.AtLeastAsLong("Masks", Masks, "LevelPrefs", LevelPrefs, 1);
-    check.NotEmpty("PricesW", PricesW);
-    check.NotEmpty("PricesC", PricesC);
-    // Paying negates a price and the built-in player adds to one: neither may leave 32 bits.
-    check.AllWithin("PricesW", PricesW, 0, kHighestPrice);
-    check.AllWithin("PricesC", PricesC, 0, kHighestPrice);
-    check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
 }
 
 int GameManager::LevelValue() const {

@@ -14,6 +14,7 @@
 #include "platform/Camera.h"
 #include "platform/World.h"
 #include "platform/graphics/CameraView.h"
+#include "platform/maths/Maths.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
 
@@ -152,7 +153,7 @@ void GoalGuideController::PlaceMarker(Vec3 target) {
     marker->SetLocalPosition({toward * reach / scale, 0.0f});
     if (SceneObject* arrow = _markerArrow.Get()) {
         // The arrow is drawn pointing right; a turn about z turns a widget counter-clockwise.
-        arrow->SetLocalEulerAngles({0.0f, 0.0f, glm::degrees(std::atan2(toward.y, toward.x))});
+        arrow->SetLocalEulerAngles({0.0f, 0.0f, glm::degrees(maths::Atan2(toward.y, toward.x))});
     }
 }
 

@@ -2,13 +2,8 @@
 
 #include "platform/Operations.h"
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 
 namespace kd {
-
-void PauseController::CheckBounds(BoundsCheck& check) const {
-    check.Set("_pausedScreen", _pausedScreen);
-}
 
 void PauseController::Pause() {
     Show(true);

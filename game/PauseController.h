@@ -31,10 +31,9 @@ public:
     void OnDeactivate() override;
 
     void VisitFields(FieldVisitor& v) override {
-        v("_pausedScreen", _pausedScreen);
+        v("_pausedScreen", _pausedScreen).Required();
         v("_pauseButton", _pauseButton);
     }
-    void CheckBounds(BoundsCheck& check) const override;
 
     ObjectRef _pausedScreen;
     ObjectRef _pauseButton;

@@ -15,6 +15,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/maths/Maths.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Label.h"
@@ -32,13 +33,13 @@ constexpr double kButtonLockSeconds = 0.2;
 void HeroMovementController::VisitFields(FieldVisitor& v) {
     v("_strikeCanvas", _strikeCanvas);
     v("alterMove", alterMove);
-    v("_currentChar", _currentChar);
+    v("_currentChar", _currentChar).Required();
     v("_heroTrailPart", _heroTrailPart);
     v("_heroTrailPart2", _heroTrailPart2);
-    v("_camera", _camera);
+    v("_camera", _camera).Required();
     v("speed", speed);
-    v("_currentAnimator", _currentAnimator);
-    v("_swordImage", _swordImage);
+    v("_currentAnimator", _currentAnimator).Required();
+    v("_swordImage", _swordImage).Required();
     v("shockWave", shockWave);
     v("_streakText", _streakText);
     v("_streakTimeLimit", _streakTimeLimit);
@@ -46,28 +47,21 @@ void HeroMovementController::VisitFields(FieldVisitor& v) {
     v("_slowM", _slowM);
     v("_slowMoT0", _slowMoT0);
     v("_slowMoT1", _slowMoT1);
-    v("spawnManager", spawnManager);
+    v("spawnManager", spawnManager).Required();
     v("ComboRefs", ComboRefs);
     v("comboRefsManager", comboRefsManager);
     v("Masks", Masks);
-    v("SaveGame", SaveGame);
+    v("SaveGame", SaveGame).Required();
     v("Signs", Signs);
     v("weaponPowers", weaponPowers);
     v("_upParticle", _upParticle);
-    v("Weapons", Weapons);
+    v("Weapons", Weapons).NotEmpty();
     v("_waterSplash", _waterSplash);
 }
 
 void HeroMovementController::CheckBounds(BoundsCheck& check) const {
-    check.NotEmpty("Weapons", Weapons);
     check.SameLength("Signs", Signs, "Weapons", Weapons);
     check.SameLength("weaponPowers", weaponPowers, "Weapons", Weapons);
-    check.Expect(static_cast<bool>(SaveGame), "SaveGame", "must name the progress record");
-    check.Set("_currentChar", _currentChar);
-    check.Set("_camera", _camera);
-    check.Set("_currentAnimator", _currentAnimator);
-    check.Set("_swordImage", _swordImage);
-    check.Set("spawnManager", spawnManager);
     if (const ComboRefsManager* refs = comboRefsManager.Get()) {
         check.AtLeastAsLong("comboRefsManager", refs->Refs, "ComboRefs", ComboRefs);
     }
@@ -150,7 +144,7 @@ void HeroMovementController::ReadPointer() {
         image.SetLocalScale(scale);
     }
     const Vec3 drag = clickDownPos - at;
-    const float a = glm::degrees(std::atan2(drag.y, drag.x));
+    const float a = glm::degrees(maths::Atan2(drag.y, drag.x));
     Object().SetRotation(AngleAxis(a - 90.0f, kDown));
 }
 

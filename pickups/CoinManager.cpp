@@ -7,7 +7,6 @@
 #include "gamebase/Tags.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
-#include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
@@ -28,12 +27,8 @@ constexpr float kFlightLeg = 0.2f;
 }  // namespace
 
 void CoinManager::VisitFields(FieldVisitor& v) {
-    v("_coinObj", _coinObj);
+    v("_coinObj", _coinObj).Required();
     v("toVacuum", toVacuum);
-}
-
-void CoinManager::CheckBounds(BoundsCheck& check) const {
-    check.Set("_coinObj", _coinObj);
 }
 
 RigidBody& CoinManager::Body() const {

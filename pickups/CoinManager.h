@@ -43,7 +43,6 @@ public:
     void OnContactBegin(const Contact& contact) override;
 
     void VisitFields(FieldVisitor& v) override;
-    void CheckBounds(BoundsCheck& check) const override;
 
     /// The coin's visible model.
     ObjectRef _coinObj;

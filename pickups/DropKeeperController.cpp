@@ -55,14 +55,13 @@ void DropKeeperController::VisitFields(FieldVisitor& v) {
     v("reachHeight", reachHeight);
     v("restHeight", restHeight);
     v("restSpeed", restSpeed);
-    v("checkSeconds", checkSeconds);
+    v("checkSeconds", checkSeconds).Above(0.0f);
     v("hopSeconds", hopSeconds);
 }
 
 void DropKeeperController::CheckBounds(BoundsCheck& check) const {
     check.Expect(reachMin.x < reachMax.x && reachMin.y < reachMax.y, "reachMin",
                  "must lie below reachMax in x and z");
-    check.Expect(checkSeconds > 0.0f, "checkSeconds", "must be above 0");
 }
 
 bool DropKeeperController::OutOfReach(Vec3 at) const {

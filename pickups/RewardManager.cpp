@@ -16,7 +16,7 @@ constexpr float kSpinDegreesPerSecond = 100.0f;
 }  // namespace
 
 void RewardManager::VisitFields(FieldVisitor& v) {
-    v("Rewards", Rewards);
+    v("Rewards", Rewards).Required();
     v("rewardType", rewardType);
     v("toVacuum", toVacuum);
 }
@@ -24,7 +24,6 @@ void RewardManager::VisitFields(FieldVisitor& v) {
 void RewardManager::CheckBounds(BoundsCheck& check) const {
     check.Expect(Rewards.size() == kAbilities.size(), "Rewards",
                  "must name three models: combo, vacuum and shock wave");
-    check.AllSet("Rewards", Rewards);
 }
 
 void RewardManager::OnFirstFrame() {

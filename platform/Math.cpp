@@ -4,19 +4,21 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include "platform/maths/GlmFunctions.h"
+
 namespace kd {
 
 Quat EulerRotation(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, kRight);
-    const Quat qy = glm::angleAxis(r.y, kUp);
-    const Quat qz = glm::angleAxis(r.z, kForward);
+    const Quat qx = maths::AngleAxis(r.x, kRight);
+    const Quat qy = maths::AngleAxis(r.y, kUp);
+    const Quat qz = maths::AngleAxis(r.z, kForward);
     return glm::normalize(qy * qx * qz);
 }
 
 namespace {
 float WrapDegrees(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
+    float wrapped = maths::Fmod(degrees, 360.0f);
     if (wrapped < 0.0f) {
         wrapped += 360.0f;
     }
@@ -28,7 +30,7 @@ Vec3 EulerAngles(Quat rotation) {
     float yaw = 0.0f;
     float pitch = 0.0f;
     float roll = 0.0f;
-    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), yaw, pitch, roll);
+    maths::ExtractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), yaw, pitch, roll);
     return {WrapDegrees(glm::degrees(pitch)), WrapDegrees(glm::degrees(yaw)),
             WrapDegrees(glm::degrees(roll))};
 }
@@ -38,7 +40,7 @@ Quat AngleAxis(float degrees, Vec3 axis) {
     if (unit == Vec3{0.0f}) {
         return IdentityRotation();
     }
-    return glm::angleAxis(glm::radians(degrees), unit);
+    return maths::AngleAxis(glm::radians(degrees), unit);
 }
 
 Quat LookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback) {
@@ -59,7 +61,7 @@ Quat SlerpShortest(Quat a, Quat b, float t) {
     if (glm::dot(a, b) < 0.0f) {
         b = -b;
     }
-    return glm::normalize(glm::slerp(a, b, t));
+    return glm::normalize(maths::Slerp(a, b, t));
 }
 
 Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Keep Dash need, only when some are missing.
 # Usage: scripts/deps.sh [build|test|arm64]
-#   build  what building and playing needs
+#   build  what building and playing needs, and Bullet's Debian source package unpacked into
+#          build/deps/bullet, which every build compiles (see docs/ARCHITECTURE.md)
 #   test   also the tests' and benchmarks' packages
 #   arm64  also the cross build for 64-bit ARM and its emulated tests: the arm64 architecture added
-#          to dpkg, Debian's cross g++, the ":arm64" -dev packages, qemu-user, and Bullet's Debian
-#          source package unpacked into build/deps/bullet (see docs/ARCHITECTURE.md)
+#          to dpkg, Debian's cross g++, the ":arm64" -dev packages and qemu-user. Multiarch wants a
+#          package installed for both architectures at one version, and the archive serves only
+#          its newest: where the machine's own packages are older, apt upgrades them too.
 # apt never removes a package for this: an install it could only make by removing one stops with
 # an error instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# libbullet-dev is not linked: its version names the Bullet source package to compile.
 build_packages=(
     build-essential cmake ninja-build pkg-config
     libglm-dev libbullet-dev libsdl2-dev libepoxy-dev libgles-dev libegl-dev
@@ -76,19 +79,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt_install "${missing[@]}"
 fi
 
-[ "$mode" = arm64 ] || exit 0
-
-# qemu-user alone, without the binfmt registration it recommends: the tests start every arm64
-# program through the emulator themselves, as they must on machines where binfmt cannot be set.
-if ! installed qemu-user; then
-    echo "Installing qemu-user"
-    apt_update_once
-    apt_install --no-install-recommends qemu-user
-fi
-
-# Bullet's source, the very version of the host's libbullet-dev (the reference the arm64 build
-# must play the same game as), from Debian's source package. A private apt state in build/deps
-# reads the machine's Debian sources as deb-src, so the machine's own apt set-up stays as it is.
+# Bullet's source, the very version of the host's libbullet-dev, from Debian's source package. A
+# private apt state in build/deps reads the machine's Debian sources as deb-src, so the machine's
+# own apt set-up stays as it is.
 bullet_version=$(dpkg-query -W -f='${source:Version}' libbullet-dev)
 bullet_dir=build/deps/bullet
 if [ "$(cat "$bullet_dir/.debian-version" 2>/dev/null)" != "$bullet_version" ]; then
@@ -113,4 +106,14 @@ if [ "$(cat "$bullet_dir/.debian-version" 2>/dev/null)" != "$bullet_version" ]; 
     mv build/deps/bullet-fetch/bullet-*/ "$bullet_dir"
     echo "$bullet_version" >"$bullet_dir/.debian-version"
     rm -rf build/deps/bullet-fetch "$apt_dir"
+fi
+
+[ "$mode" = arm64 ] || exit 0
+
+# qemu-user alone, without the binfmt registration it recommends: the tests start every arm64
+# program through the emulator themselves, as they must on machines where binfmt cannot be set.
+if ! installed qemu-user; then
+    echo "Installing qemu-user"
+    apt_update_once
+    apt_install --no-install-recommends qemu-user
 fi

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/data/DataError.h"
 
 namespace kd {
 
@@ -98,10 +99,11 @@ struct AnimationSet {
 class AnimationLibrary {
 public:
     /// Reads clips and sets from a JSON file and adds them. On a bad file returns false, adds
-    /// nothing, and sets `error` to "path: place: what is wrong".
-    bool LoadFile(const std::string& path, std::string& error);
+    /// nothing, and reports every fault to `errors` with the file (`path`), the place in it (a
+    /// JSON pointer, or a line and column) and what is wrong.
+    bool LoadFile(const std::string& path, DataErrors& errors);
     /// The same from JSON text; `origin` names it in messages.
-    bool LoadText(std::string_view text, std::string_view origin, std::string& error);
+    bool LoadText(std::string_view text, const std::string& origin, DataErrors& errors);
 
     /// The set called `name`, or null.
     const AnimationSet* FindSet(std::string_view name) const;

@@ -27,15 +27,10 @@ bool WaveNamed(std::string_view name, Wave& out) {
     return false;
 }
 
+// The names are those of the synthesizer's table, which a bound on the declaration would repeat.
 void Tone::CheckBounds(BoundsCheck& check) const {
     Wave kind{};
     check.Expect(WaveKind(kind), "wave", "must be sine, square, triangle, saw or noise");
-    check.Expect(from > 0.0f, "from", "must be a frequency above 0 Hz");
-    check.Expect(to > 0.0f, "to", "must be a frequency above 0 Hz");
-    check.Expect(delay >= 0.0f, "delay", "must be 0 or more seconds");
-    check.Expect(seconds > 0.0f && seconds <= 10.0f, "seconds", "must be above 0 and at most 10");
-    check.Expect(attack >= 0.0f, "attack", "must be 0 or more seconds");
-    check.Expect(volume >= 0.0f && volume <= 1.0f, "volume", "must be between 0 and 1");
 }
 
 }  // namespace kd

@@ -35,12 +35,12 @@ public:
 
     void VisitFields(FieldVisitor& v) override {
         v("wave", wave);
-        v("from", from);
-        v("to", to);
-        v("delay", delay);
-        v("seconds", seconds);
-        v("attack", attack);
-        v("volume", volume);
+        v("from", from).Above(0.0f);
+        v("to", to).Above(0.0f);
+        v("delay", delay).AtLeast(0.0f);
+        v("seconds", seconds).Above(0.0f).AtMost(10.0f);
+        v("attack", attack).AtLeast(0.0f);
+        v("volume", volume).Within(0.0f, 1.0f);
     }
     void CheckBounds(BoundsCheck& check) const override;
 

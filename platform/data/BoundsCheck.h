@@ -1,22 +1,19 @@
 #pragma once
-// Bounds between a component's fields, checked when a scene or template is loaded. A component
-// states them in CheckBounds (platform/Component.h); each one that fails is reported like any
-// other data problem, with the file and the field's place in it, instead of failing in play:
+// Bounds between a component's fields, checked when a scene or template is loaded. A bound on
+// one field alone goes on its declaration (platform/Fields.h); those that tie a field to another,
+// or to the objects it names, a component states in CheckBounds (platform/Component.h). Each one
+// that fails is reported like any other data problem, with the file and the field's place in it,
+// instead of failing in play:
 //
 //   void CheckBounds(BoundsCheck& check) const override {
 //       check.SameLength("_weapons", _weapons, "_signs", _signs);
 //       check.AtLeastAsLong("Masks", Masks, "LevelPrefs", LevelPrefs, 1);
-//       check.StoredActive("prefab", prefab);
 //   }
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "platform/Fields.h"
-#include "platform/Handle.h"
-#include "platform/SceneObject.h"
 
 namespace kd {
 
@@ -31,6 +28,7 @@ public:
     virtual bool HasTrigger(std::string_view set, std::string_view trigger) const = 0;
 };
 
+/// What a component's CheckBounds states its bounds to; the loader reports each that fails.
 class BoundsCheck {
 public:
     virtual ~BoundsCheck() = default;
@@ -56,16 +54,6 @@ public:
         }
     }
 
-    /// `list` has exactly `extra` more entries than `other`.
-    template <class A, class B>
-    void LongerBy(std::string_view name, const A& list, std::string_view otherName, const B& other,
-                  std::size_t extra) {
-        if (list.size() != other.size() + extra) {
-            Fail(name, Entries(list.size()) + "; it must have " +
-                           std::to_string(other.size() + extra) + Than(otherName, other, extra));
-        }
-    }
-
     /// `list` has at least `extra` more entries than `other` (at least as many when 0).
     template <class A, class B>
     void AtLeastAsLong(std::string_view name, const A& list, std::string_view otherName,
@@ -73,63 +61,6 @@ public:
         if (list.size() < other.size() + extra) {
             Fail(name, Entries(list.size()) + "; it needs at least " +
                            std::to_string(other.size() + extra) + Than(otherName, other, extra));
-        }
-    }
-
-    /// The list has at least one entry.
-    template <class A>
-    void NotEmpty(std::string_view name, const A& list) {
-        Expect(!list.empty(), name, "must have at least one entry");
-    }
-
-    /// Every entry of a list of numbers lies from `lowest` to `highest`.
-    template <class A, class T>
-    void AllWithin(std::string_view name, const A& list, T lowest, T highest) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] < lowest || list[i] > highest) {
-                Fail(Entry(name, i), "is " + std::to_string(list[i]) + "; it must be from " +
-                                         std::to_string(lowest) + " to " + std::to_string(highest));
-            }
-        }
-    }
-
-    /// The reference names something.
-    void Set(std::string_view name, const ObjectRef& ref) {
-        Expect(bool(ref), name, "must be set");
-    }
-    template <class T>
-    void Set(std::string_view name, const Ref<T>& ref) {
-        Set(name, ref.Object());
-    }
-    template <class T>
-    void Set(std::string_view name, const DataRef<T>& ref) {
-        Expect(ref.target != nullptr, name, "must be set");
-    }
-
-    /// Every entry of a list of references names something.
-    template <class A>
-    void AllSet(std::string_view name, const A& list) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Set(Entry(name, i), list[i]);
-        }
-    }
-
-    /// The reference names an object whose own active flag is set (a template whose copies must
-    /// be live as soon as they are made).
-    void StoredActive(std::string_view name, const ObjectRef& ref) {
-        if (!ref) {
-            Fail(name, "must be set, to an object stored active");
-        } else if (!ref->ActiveSelf()) {
-            Fail(name,
-                 "must name an object stored active; '" + ref->Name() + "' is stored inactive");
-        }
-    }
-
-    /// Every entry of a list of references names an object stored active.
-    template <class A>
-    void AllStoredActive(std::string_view name, const A& list) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            StoredActive(Entry(name, i), list[i]);
         }
     }
 
@@ -172,9 +103,6 @@ private:
             std::string(otherName) + ", which has " + std::to_string(other.size());
         return extra == 0 ? " (as many as " + has + ")"
                           : " (" + std::to_string(extra) + " more than " + has + ")";
-    }
-    static std::string Entry(std::string_view name, std::size_t index) {
-        return std::string(name) + "/" + std::to_string(index);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/SceneObject.h"
+#include "platform/data/BoundsReport.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/RunData.h"
 #include "platform/data/TemplateLibrary.h"
@@ -32,11 +33,17 @@ bool FitsInt(const Json& value) {
 }
 
 // Reads a component's or data object's fields by name: each declared field from the member of
-// its name, when there is one.
+// its name, when there is one, then judged by the bounds its declaration states. A field's
+// value is final once read (no other field's reading changes it), so one walk does both.
 class FieldsReader final : public UniformFieldVisitor<FieldsReader> {
 public:
     FieldsReader(const ReadScope& scope, const Json* fields, const std::string& path)
-        : scope_(scope), fields_(fields), path_(path) {}
+        : UniformFieldVisitor(true),
+          scope_(scope),
+          fields_(fields),
+          path_(path),
+          reporter_(scope, path),
+          bounds_(reporter_) {}
 
     const std::vector<std::string>& Declared() const { return declared_; }
 
@@ -44,6 +51,10 @@ private:
     friend class UniformFieldVisitor<FieldsReader>;
     template <class T>
     void Field(std::string_view name, T& value) {
+        if (const FieldBound* bound = Bound()) {
+            bounds_.Check(name, value, *bound);
+            return;
+        }
         declared_.emplace_back(name);
         if (fields_ == nullptr) {
             return;
@@ -58,6 +69,8 @@ private:
     const ReadScope& scope_;
     const Json* fields_;
     const std::string& path_;
+    BoundsReporter reporter_;
+    DeclaredBounds bounds_;
     std::vector<std::string> declared_;
 };
 

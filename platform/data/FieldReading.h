@@ -1,6 +1,7 @@
 #pragma once
 // Internal to kd_data: reading field values from JSON through the components' own field lists
-// (VisitFields), with every reference resolved and every wrong value reported.
+// (VisitFields), with every reference resolved and every wrong value, or value out of its
+// declared bounds, reported.
 
 #include <functional>
 #include <string>
@@ -73,7 +74,8 @@ private:
 
 /// Reads an object of fields by name into a component or data object: every declared field
 /// whose name is a member of `fields` (null: none) is read, the rest keep their values; members
-/// that name no declared field are reported as unknown fields of `owner`.
+/// that name no declared field are reported as unknown fields of `owner`, and so is every bound
+/// a declaration states that its field's value breaks.
 void ReadFields(const ReadScope& scope, const Json* fields, const std::string& path,
                 std::string_view owner, const std::function<void(FieldVisitor&)>& visitFields);
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/SceneObject.h"
-#include "platform/data/BoundsCheck.h"
+#include "platform/data/BoundsReport.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/TemplateLibrary.h"
 
@@ -33,25 +33,6 @@ int Height(const SceneObject& object) {
     }
     return below + 1;
 }
-
-// Reports a component's broken bounds at its fields in the file.
-class BoundsReporter final : public BoundsCheck {
-public:
-    BoundsReporter(const ReadScope& scope, std::string fieldsPath)
-        : scope_(scope), fieldsPath_(std::move(fieldsPath)) {}
-    void Fail(std::string_view field, std::string_view what) override {
-        scope_.Error(fieldsPath_ + "/" + std::string(field), std::string(what));
-    }
-
-protected:
-    const AnimationNames* Animations() const override {
-        return scope_.registry.GetAnimationNames();
-    }
-
-private:
-    const ReadScope& scope_;
-    std::string fieldsPath_;
-};
 
 }  // namespace
 

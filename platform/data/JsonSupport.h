@@ -1,6 +1,7 @@
 #pragma once
-// Internal to kd_data: reading JSON text with the checks the DOM parser leaves out, JSON pointer
-// paths, and the small pieces every error message is made of.
+// Internal to the data readers (kd_data's, and the animation file's in kd_anim): reading JSON text
+// with the checks the DOM parser leaves out, JSON pointer paths, and the small pieces every error
+// message is made of, so that every kind of data file reports its problems alike.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>

@@ -8,6 +8,7 @@
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 #include "platform/fx/EffectsSystem.h"
+#include "platform/maths/Maths.h"
 
 namespace kd {
 namespace {
@@ -16,11 +17,11 @@ constexpr float kGravity = 9.81f;
 
 // A unit direction in the cone of half-angle `degrees` about +Z, uniform over the cap.
 Vec3 InCone(float degrees, Random& random) {
-    const float cosLimit = std::cos(glm::radians(std::clamp(degrees, 0.0f, 180.0f)));
+    const float cosLimit = maths::Cos(glm::radians(std::clamp(degrees, 0.0f, 180.0f)));
     const float cosTheta = random.Range(cosLimit, 1.0f);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
     const float phi = random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-    return {sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+    return {sinTheta * maths::Cos(phi), sinTheta * maths::Sin(phi), cosTheta};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/SceneObject.h"
+#include "platform/maths/GlmFunctions.h"
 
 namespace kd {
 
@@ -23,7 +24,7 @@ CameraView CameraView::Of(const Camera& camera, Vec2 screen) {
     const float nearPlane = std::max(camera.nearPlane, 1e-4f);
     const float farPlane = std::max(camera.farPlane, nearPlane * 2.0f);
     const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
-    v.projection = glm::perspectiveLH_NO(fov, v.screen.x / v.screen.y, nearPlane, farPlane);
+    v.projection = maths::PerspectiveLH_NO(fov, v.screen.x / v.screen.y, nearPlane, farPlane);
     v.viewProjection = v.projection * v.view;
     return v;
 }

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <tuple>
 
+#include "platform/maths/Maths.h"
+
 namespace kd {
 
 namespace {
@@ -63,7 +65,7 @@ private:
 Vec3 OnCircle(float r, float y, int step, int steps) {
     const float angle =
         2.0f * std::numbers::pi_v<float> * static_cast<float>(step) / static_cast<float>(steps);
-    return {r * std::cos(angle), y, r * std::sin(angle)};
+    return {r * maths::Cos(angle), y, r * maths::Sin(angle)};
 }
 
 void AddBox(MeshBuilder& b) {
@@ -110,8 +112,8 @@ void AddLathe(MeshBuilder& b, int rings, Profile profile) {
 std::pair<float, float> SphereRing(int ring, int rings, float radiusY, float centreY) {
     const float latitude =
         std::numbers::pi_v<float> * (static_cast<float>(ring) / static_cast<float>(rings) - 0.5f);
-    const float r = ring == 0 || ring == rings ? 0.0f : 0.5f * std::cos(latitude);
-    return {r, centreY + radiusY * std::sin(latitude)};
+    const float r = ring == 0 || ring == rings ? 0.0f : 0.5f * maths::Cos(latitude);
+    return {r, centreY + radiusY * maths::Sin(latitude)};
 }
 
 void AddSphere(MeshBuilder& b) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/maths/Maths.h"
 #include "platform/render/SpriteBatch.h"
 #include "platform/ui/UiSystem.h"
 
@@ -20,7 +21,7 @@ Vec3 At(const Mat4& transform, Vec2 p) {
 // rectangle 0..size.
 Vec2 OnEdge(Vec2 size, float turn) {
     const float angle = 2.0f * std::numbers::pi_v<float> * turn;
-    const Vec2 direction{std::sin(angle), std::cos(angle)};
+    const Vec2 direction{maths::Sin(angle), maths::Cos(angle)};
     const Vec2 half = size * 0.5f;
     const float tx = std::abs(direction.x) > 1e-6f ? half.x / std::abs(direction.x) : 1e30f;
     const float ty = std::abs(direction.y) > 1e-6f ? half.y / std::abs(direction.y) : 1e30f;
@@ -31,7 +32,7 @@ Vec2 OnEdge(Vec2 size, float turn) {
 // (the edge between two corners is straight).
 void PaintRadial(SpriteBatch& batch, const UiDrawItem& item) {
     const Vec2 size = item.size;
-    const float cornerTurn = std::atan2(size.x, size.y) / (2.0f * std::numbers::pi_v<float>);
+    const float cornerTurn = maths::Atan2(size.x, size.y) / (2.0f * std::numbers::pi_v<float>);
     const std::array<float, 4> corners{cornerTurn, 0.5f - cornerTurn, 0.5f + cornerTurn,
                                        1.0f - cornerTurn};
     const Vec3 centre = At(item.transform, size * 0.5f);

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/SceneObject.h"
+#include "platform/maths/GlmFunctions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
 
@@ -25,7 +26,7 @@ Mat4 Scaling(Vec2 factor) {
 // A widget turns only in the screen's plane: the angle of its local x axis about z.
 float AngleAboutZ(Quat rotation) {
     const Vec3 x = rotation * kRight;
-    return glm::degrees(std::atan2(x.y, x.x));
+    return glm::degrees(maths::Atan2(x.y, x.x));
 }
 
 Vec2 Apply(const Mat4& m, Vec2 point) {
@@ -285,9 +286,10 @@ void UiSystem::PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace,
     const Vec2 pivotAt = low + (high - low) * w.pivot + Vec2(object.LocalPosition());
     const Vec2 scale(object.LocalScale());
     const float angle = AngleAboutZ(object.LocalRotation());
-    const Mat4 local = Translation(pivotAt) *
-                       glm::rotate(Mat4(1.0f), glm::radians(angle), Vec3(0.0f, 0.0f, 1.0f)) *
-                       Scaling(scale) * Translation(-w.pivot * entry.size);
+    const Mat4 local =
+        Translation(pivotAt) *
+        glm::mat4_cast(maths::AngleAxis(glm::radians(angle), Vec3(0.0f, 0.0f, 1.0f))) *
+        Scaling(scale) * Translation(-w.pivot * entry.size);
     entry.toSpace = parentToSpace * local;
     entry.scale = parentScale * scale;
     entry.rotation = parentRotation + angle;

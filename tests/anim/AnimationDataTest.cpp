@@ -125,34 +125,62 @@ TEST(AnimationData, BadFilesAreReportedWithTheirPlace) {
         const char* message;
     };
     const Case cases[] = {
-        {"{", "test.json: line 1, column 2: syntax error"},
+        {"{",
+         "test.json: line 1, column 2: syntax error while parsing object key - unexpected "
+         "end of input; expected string literal"},
         {"{\"clips\": {\n  \"A\": {\"length\": 1,}\n}}",
-         "test.json: line 2, column 21: syntax error"},
-        {R"({"clips": {"A": {"loop": true}}})", "test.json: clips.A: missing \"length\""},
+         "test.json: line 2, column 21: syntax error while parsing object key - unexpected '}'; "
+         "expected string literal"},
+        {R"({"clips": {"A": {"loop": true}}})", "test.json: /clips/A: missing \"length\""},
         {R"({"clips": {"A": {"length": 1, "parts": {"Arm": {"rotation": [[0.5, 0, 0, 0], [0.2, 1, 0, 0]]}}}}})",
-         "clips.A.parts.Arm.rotation[1]: keys must be in time order"},
+         "test.json: /clips/A/parts/Arm/rotation/1: keys must be in time order"},
         {R"({"clips": {"A": {"length": 1, "parts": {"Arm": {"position": [[2, 0, 0, 0]]}}}}})",
-         "clips.A.parts.Arm.position[0]: time 2 outside the clip (0 to 1)"},
+         "test.json: /clips/A/parts/Arm/position/0: time 2 outside the clip (0 to 1)"},
         {R"({"clips": {"A": {"length": 1, "events": [{"time": 0.5, "operation": "Falling"}]}}})",
-         "clips.A.events[0].operation: expected \"Type.Operation\""},
+         "test.json: /clips/A/events/0/operation: expected \"Type.Operation\""},
         {R"({"sets": {"S": {"entry": "Run", "states": {"Run": "Nope"}}}})",
-         "sets.S.states.Run: no clip named \"Nope\""},
+         "test.json: /sets/S/states/Run: no clip named \"Nope\""},
         {R"({"clips": {"A": {"length": 1}}, "sets": {"S": {"entry": "X", "states": {"Run": "A"}}}})",
-         "sets.S.entry: no state named \"X\" in this set"},
+         "test.json: /sets/S/entry: no state named \"X\" in this set"},
         {R"({"clips": {"A": {"length": 1}}, "sets": {"S": {"entry": "Run", "states": {"Run": "A"},
             "transitions": [{"from": "*", "to": "Run", "exitTime": 1}]}}})",
-         "sets.S.transitions[0]: a transition from any state needs a \"trigger\""},
-        {R"({"clips": {"Run": {"length": 1}}})", "clips.Run: a clip of this name exists already"},
+         "test.json: /sets/S/transitions/0: a transition from any state needs a \"trigger\""},
+        {R"({"clips": {"Run": {"length": 1}}})",
+         "test.json: /clips/Run: a clip of this name exists already"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         AnimationLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.LoadText(R"({"clips": {"Run": {"length": 1}}})", "base.json", error));
-        EXPECT_FALSE(library.LoadText(c.text, "test.json", error));
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        DataErrors errors;
+        ASSERT_TRUE(library.LoadText(R"({"clips": {"Run": {"length": 1}}})", "base.json", errors));
+        EXPECT_FALSE(library.LoadText(c.text, "test.json", errors));
+        ASSERT_EQ(errors.Count(), 1u) << errors.Text();
+        EXPECT_EQ(errors.List().front().Text(), c.message);
         EXPECT_EQ(library.ClipCount(), 1u);  // nothing of a bad file is kept
     }
+}
+
+// Like a scene file, a bad animation file is reported whole: one fault does not hide the next.
+TEST(AnimationData, EveryFaultOfAFileIsReported) {
+    AnimationLibrary library;
+    DataErrors errors;
+    EXPECT_FALSE(library.LoadText(R"({"clips": {
+        "A": {"length": 0, "loop": 1, "parts": {"Arm": {"turn": []}}},
+        "B": {"length": 1, "events": [{"time": 3, "operation": "Falling"}]}},
+      "sets": {"S": {"entry": "Walk", "states": {"Run": "A", "Hop": "C"}, "transitions": [
+        {"from": "Run", "to": "Fly", "trigger": 4}]}}})",
+                                  "test.json", errors));
+    EXPECT_EQ(errors.Text(),
+              "test.json: /clips/A/length: must be more than 0\n"
+              "test.json: /clips/A/loop: expected true or false, found 1\n"
+              "test.json: /clips/A/parts/Arm/turn: unknown key 'turn' in a part\n"
+              "test.json: /clips/B/events/0/time: outside the clip (0 to 1)\n"
+              "test.json: /clips/B/events/0/operation: expected \"Type.Operation\"\n"
+              "test.json: /sets/S/states/Hop: no clip named \"C\"\n"
+              "test.json: /sets/S/entry: no state named \"Walk\" in this set\n"
+              "test.json: /sets/S/transitions/0/to: no state named \"Fly\" in this set\n"
+              "test.json: /sets/S/transitions/0/trigger: expected a string, found 4\n");
+    EXPECT_EQ(library.ClipCount(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/data/TestTypes.h"
 
 namespace kd::test {
@@ -19,6 +21,20 @@ std::string Scene(const std::string& object) {
 std::string KindsWith(const std::string& fields) {
     return Scene(R"({"name": "Hero", "components": [{"type": "Kinds", "fields": )" + fields +
                  "}]}");
+}
+
+// A Declared component whose fields keep every bound but those `fields` give otherwise.
+std::string DeclaredWith(std::map<std::string, std::string> fields) {
+    fields.try_emplace("gate", R"("Castle")");
+    fields.try_emplace("camera", R"("Castle/Gate")");
+    fields.try_emplace("record", R"("Progress")");
+    fields.try_emplace("posts", R"(["Castle"])");
+    std::string text;
+    for (const auto& [name, value] : fields) {
+        text += (text.empty() ? "\"" : ", \"") + name + "\": " + value;
+    }
+    return Scene(R"({"name": "Keep", "components": [{"type": "Declared", "fields": {)" + text +
+                 "}}]}");
 }
 
 std::string BoundedWith(const std::string& fields) {
@@ -48,6 +64,9 @@ std::vector<BadCase> Cases() {
     DataFiles badRunData = OneScene(Scene("{}"));
     badRunData["game.json"] = R"({"scenes": ["scenes/Test.json"],
         "runData": [{"name": "Progress", "type": "Progres"}]})";
+    DataFiles poorRunData = OneScene(Scene("{}"));
+    poorRunData["game.json"] = R"({"scenes": ["scenes/Test.json"],
+        "runData": [{"name": "Progress", "type": "Progress", "fields": {"money": -1}}]})";
     std::string manyCopies;
     for (int i = 0; i < 11; ++i) {
         manyCopies += std::string(i == 0 ? "" : ", ") + R"({"template": "Crowd"})";
@@ -156,6 +175,29 @@ std::vector<BadCase> Cases() {
         {"a reference that must be set", OneScene(BoundedWith(R"({"masks": ["Castle"]})")),
          "scenes/Test.json: /objects/1/components/0/fields/prefab: must be set, to an object "
          "stored active"},
+        {"a required object left empty", OneScene(DeclaredWith({{"gate", "null"}})),
+         kFields + "/gate: must be set"},
+        {"a required component left empty", OneScene(DeclaredWith({{"camera", "null"}})),
+         kFields + "/camera: must be set"},
+        {"a required run-wide object left empty", OneScene(DeclaredWith({{"record", "null"}})),
+         kFields + "/record: must be set"},
+        {"an empty entry of a required list",
+         OneScene(DeclaredWith({{"posts", R"(["Castle", null])"}})),
+         kFields + "/posts/1: must be set"},
+        {"an empty list that needs an entry", OneScene(DeclaredWith({{"posts", "[]"}})),
+         kFields + "/posts: must have at least one entry"},
+        {"a whole number out of its range", OneScene(DeclaredWith({{"lives", "12"}})),
+         kFields + "/lives: is 12; it must be from 1 to 9"},
+        {"a number at a lowest it must stay above", OneScene(DeclaredWith({{"pace", "0"}})),
+         kFields + "/pace: is 0; it must be above 0"},
+        {"a number over its highest", OneScene(DeclaredWith({{"pace", "10.5"}})),
+         kFields + "/pace: is 10.5; it must be at most 10"},
+        {"an entry of a list under its lowest", OneScene(DeclaredWith({{"costs", "[1, -2]"}})),
+         kFields + "/costs/1: is -2; it must be 0 or more"},
+        {"no animation set named", OneScene(DeclaredWith({{"look", R"("")"}})),
+         kFields + "/look: must name an animation set"},
+        {"a run-wide value out of its range", poorRunData,
+         "game.json: /runData/0/fields/money: is -1; it must be 0 or more"},
     };
 }
 

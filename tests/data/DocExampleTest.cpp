@@ -27,19 +27,13 @@ class Spawner final : public Behaviour {
     KD_COMPONENT(Spawner)
 public:
     void VisitFields(FieldVisitor& v) override {
-        v("prefab", prefab);
-        v("SpawnRefs", SpawnRefs);
-        v("waves", waves);
+        v("prefab", prefab).StoredActive();
+        v("SpawnRefs", SpawnRefs).NotEmpty().Required();
+        v("waves", waves).AtLeast(1);
         v("_camera", _camera);
-        v("SaveGame", SaveGame);
+        v("SaveGame", SaveGame).Required();
         v("tint", tint);
         v.Rotation("facing", facing);
-    }
-    void CheckBounds(BoundsCheck& check) const override {
-        check.StoredActive("prefab", prefab);
-        check.NotEmpty("SpawnRefs", SpawnRefs);
-        check.AllSet("SpawnRefs", SpawnRefs);
-        check.Set("SaveGame", SaveGame);
     }
     ObjectRef prefab;
     std::vector<ObjectRef> SpawnRefs;

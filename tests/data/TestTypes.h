@@ -1,7 +1,7 @@
 #pragma once
 // Types for the data tests and the loader's fuzz target: one component with a field of every
-// kind, one with bounds between its fields, a behaviour that notes its life, and a run-wide
-// record.
+// kind, one with a bound on every kind of declaration, one with bounds between its fields, a
+// behaviour that notes its life, and a run-wide record.
 
 #include <array>
 #include <string>
@@ -21,7 +21,7 @@ class Progress final : public DataObject {
 
 public:
     void VisitFields(FieldVisitor& v) override {
-        v("money", money);
+        v("money", money).AtLeast(0);
         v("weaponValue", weaponValue);
     }
     int money = 0;
@@ -71,6 +71,32 @@ public:
     std::vector<std::vector<int>> waves;
 };
 
+// Each bound a declaration can state, on each kind of field it applies to.
+class Declared final : public Component {
+    KD_COMPONENT(Declared)
+
+public:
+    void VisitFields(FieldVisitor& v) override {
+        v("gate", gate).Required();
+        v("camera", camera).Required();
+        v("record", record).Required();
+        v("posts", posts).NotEmpty().Required();
+        v("lives", lives).Within(1, 9);
+        v("pace", pace).Above(0.0f).AtMost(10.0f);
+        v("costs", costs).AtLeast(0);
+        v("look", look).AnimationSet({"Run"});
+    }
+
+    ObjectRef gate;
+    Ref<Camera> camera;
+    DataRef<Progress> record;
+    std::vector<ObjectRef> posts;
+    int lives = 3;
+    float pace = 1.0f;
+    std::vector<int> costs;
+    std::string look = "Runner";
+};
+
 // Bounds of the shapes the game states: lists of one length, a list one longer than another, a
 // template that must be stored active, a reference that must be set.
 class Bounded final : public Component {
@@ -82,12 +108,11 @@ public:
         v("signs", signs);
         v("levels", levels);
         v("masks", masks);
-        v("prefab", prefab);
+        v("prefab", prefab).StoredActive();
     }
     void CheckBounds(BoundsCheck& check) const override {
         check.SameLength("weapons", weapons, "signs", signs);
         check.AtLeastAsLong("masks", masks, "levels", levels, 1);
-        check.StoredActive("prefab", prefab);
     }
 
     std::vector<int> weapons;
@@ -125,6 +150,7 @@ public:
 inline void RegisterTestTypes(ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
     registry.Register<Kinds>();
+    registry.Register<Declared>();
     registry.Register<Bounded>();
     registry.Register<LifeProbe>();
     registry.RegisterData<Progress>();

@@ -13,10 +13,10 @@ namespace kd::test {
 inline std::shared_ptr<const AnimationLibrary> GameAnimations() {
     static const std::shared_ptr<const AnimationLibrary> library = [] {
         auto loaded = std::make_shared<AnimationLibrary>();
-        std::string error;
+        DataErrors errors;
         if (!loaded->LoadFile(std::string(KEEPDASH_DATA_DIR) + "/animations/characters.json",
-                              error)) {
-            throw std::runtime_error(error);
+                              errors)) {
+            throw std::runtime_error(errors.Text());
         }
         return loaded;
     }();
