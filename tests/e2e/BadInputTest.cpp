@@ -338,6 +338,24 @@ const std::vector<BadData>& BadDataFolders() {
                      "\"PricesW\": [-2147483648, ");
          },
          "PricesW/0: is -2147483648; it must be from 0 to 1000000000"},
+        // Data that used to crash or exhaust memory.
+        {"null_prefab",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", R"("prefab": {"template": "Soldier"})",
+                     R"("prefab": null)");
+         },
+         "fields/prefab: must be set"},
+        {"tone_delay_of_days",
+         [](const fs::path& data) {
+             Replace(data / "templates/Sounds.json", "\"delay\": 0.03", "\"delay\": 1e7");
+         },
+         "delay: is 10000000; it must be from 0 to 10"},
+        {"burst_of_a_hundred_million",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"burstCount\": 60",
+                     "\"burstCount\": 100000000");
+         },
+         "burstCount: is 100000000; it must be from 0 to 10000"},
         {"animation_syntax",
          [](const fs::path& data) {
              WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
