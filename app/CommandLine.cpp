@@ -33,12 +33,21 @@ bool ParseDouble(std::string_view text, double& out) {
     }
 }
 
-// Frames shorter than this would make a run of a few seconds last for ages (and one of 1e-300 s
-// never end); longer ones are cut to a third of a second of game time anyway.
-constexpr double kShortestFrame = 0.0001;
-constexpr double kLongestFrame = 1.0;
 // About eleven and a half days: enough for any soak run, and a finite end.
 constexpr double kLongestRun = 1e6;
+
+// A path option. An empty value is most often an unset variable in a script: taking it for "no
+// such output" would lose what was asked for without a word.
+std::function<std::string(Options&, std::string_view)> PathInto(std::string Options::*field,
+                                                                std::string_view name) {
+    return [field, name](Options& o, std::string_view v) {
+        if (v.empty()) {
+            return std::string(name) + " wants a path, not an empty one";
+        }
+        o.*field = v;
+        return std::string{};
+    };
+}
 
 const std::vector<Option>& Table() {
     static const std::vector<Option> options{
@@ -73,6 +82,9 @@ const std::vector<Option>& Table() {
              // own store.
              if (v.empty()) {
                  return std::string("--prefs wants the path of a store file, not an empty one");
+             }
+             if (v.ends_with('/')) {
+                 return std::string("--prefs wants the path of a store file, not of a folder");
              }
              o.prefsPath = v;
              return std::string{};
@@ -121,26 +133,14 @@ const std::vector<Option>& Table() {
              return std::string{};
          }},
         {"--data", "DIR", "data folder (default: the installed one, else the source data/)",
-         [](Options& o, std::string_view v) {
-             o.dataDir = v;
-             return std::string{};
-         }},
+         PathInto(&Options::dataDir, "--data")},
         {"--input", "FILE", "JSON script of pointer events and taps at real times",
-         [](Options& o, std::string_view v) {
-             o.inputPath = v;
-             return std::string{};
-         }},
+         PathInto(&Options::inputPath, "--input")},
         {"--record", "FILE",
          "write the run's pointer events to FILE as an input script that replays the run",
-         [](Options& o, std::string_view v) {
-             o.recordPath = v;
-             return std::string{};
-         }},
+         PathInto(&Options::recordPath, "--record")},
         {"--trace", "FILE", "write the run's events to FILE, one JSON object per line",
-         [](Options& o, std::string_view v) {
-             o.tracePath = v;
-             return std::string{};
-         }},
+         PathInto(&Options::tracePath, "--trace")},
         {"--trace-every", "N", "with --trace: a line of where everything is every N frames",
          [](Options& o, std::string_view v) {
              return ParseNumber(v, o.traceEvery) && o.traceEvery > 0
@@ -172,26 +172,13 @@ const std::vector<Option>& Table() {
                         ? std::string{}
                         : std::string("--levels wants a whole number above 0");
          }},
-        {"--log", "FILE", "also append log lines to FILE",
-         [](Options& o, std::string_view v) {
-             o.logPath = v;
-             return std::string{};
-         }},
+        {"--log", "FILE", "also append log lines to FILE", PathInto(&Options::logPath, "--log")},
         {"--screenshot-dir", "DIR", "folder for screen pictures (F12; default: the working dir)",
-         [](Options& o, std::string_view v) {
-             o.screenshotDir = v;
-             return std::string{};
-         }},
+         PathInto(&Options::screenshotDir, "--screenshot-dir")},
         {"--screenshot", "PATH", "write a picture of the last frame to PATH on exit (window)",
-         [](Options& o, std::string_view v) {
-             o.screenshotPath = v;
-             return std::string{};
-         }},
+         PathInto(&Options::screenshotPath, "--screenshot")},
         {"--font", "PATH", "TrueType font for all text (default: DejaVu Sans Bold)",
-         [](Options& o, std::string_view v) {
-             o.fontPath = v;
-             return std::string{};
-         }},
+         PathInto(&Options::fontPath, "--font")},
         {"--overlay", "", "start with the debug overlay shown (F3 toggles it)",
          [](Options& o, std::string_view) {
              o.overlay = true;
@@ -232,6 +219,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             value = args[++i];
+            // "--trace --report" wants a trace named --report far less often than a report;
+            // such a name can still be given as --trace=--report.
+            if (value.starts_with("--")) {
+                result.error = std::string(arg) + " needs " + std::string(option->argument) +
+                               ", not the option " + std::string(value);
+                return result;
+            }
         } else if (option->argument.empty() && hasInline) {
             result.error = std::string(arg) + " takes no value";
             return result;

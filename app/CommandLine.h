@@ -39,6 +39,12 @@ struct Options {
     bool overlay = false;        ///< start with the debug overlay shown
 };
 
+/// The fixed frame time's bounds, from every source (--dt, an input script's "dt"). Frames
+/// shorter than this would make a run of a few seconds last for ages (and one of 1e-300 s never
+/// end); longer ones are cut to a third of a second of game time anyway.
+inline constexpr double kShortestFrame = 0.0001;
+inline constexpr double kLongestFrame = 1.0;
+
 /// Result of parsing: the options, or an error message for the usage line.
 struct ParseResult {
     Options options;

@@ -77,8 +77,9 @@ bool InputScript::ReadRecorded(const Json& root, const std::string& path, Record
         }
     }
     if (root.contains("dt")) {
-        if (!IsPositiveNumber(root["dt"])) {
-            return fault("\"dt\" wants a frame time in seconds above 0");
+        if (!IsPositiveNumber(root["dt"]) || root["dt"].get<double>() < kShortestFrame ||
+            root["dt"].get<double>() > kLongestFrame) {
+            return fault("\"dt\" wants a frame time in seconds from 0.0001 to 1");
         }
         out.frameTime = root["dt"].get<double>();
     }

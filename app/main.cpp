@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
+#include "app/OutputCheck.h"
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/RunReport.h"
@@ -69,6 +70,20 @@ void WarnOfUnreadKey(const std::string& key) {
                  hint.c_str());
 }
 
+// All of them or none: a kill between two must not leave a level with the old money.
+bool Preset(kd::PreferenceStore& store,
+            const std::vector<std::pair<std::string, std::int32_t>>& presets) {
+    if (presets.empty()) {
+        return true;
+    }
+    kd::PreferenceGroup group(store);
+    for (const auto& [key, value] : presets) {
+        WarnOfUnreadKey(key);
+        store.SetInt(key, value);
+    }
+    return group.Commit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,30 +109,18 @@ int main(int argc, char** argv) {
         }
         script->ApplyTo(options);
     }
+    const std::string storePath =
+        options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath() : options.prefsPath;
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    if (const std::string problem = kd::OutputProblem(options, storePath, dataDir);
+        !problem.empty()) {
+        std::fprintf(stderr, "keepdash: %s\n", problem.c_str());
+        return 1;
+    }
     if (!options.logPath.empty() && !kd::OpenLogFile(options.logPath)) {
         return 1;
     }
     kd::InstallQuitSignals();
-    kd::PreferenceStore store(options.prefsPath.empty() ? kd::PreferenceStore::DefaultPath()
-                                                        : options.prefsPath);
-    if (!store.Problem().empty()) {
-        // Playing on would lose this run's progress without the player knowing. The store's own
-        // line above says why.
-        std::fputs(
-            "keepdash: stopped before playing, as the progress could not be kept (--prefs "
-            "PATH chooses another store)\n",
-            stderr);
-        return 1;
-    }
-    for (const auto& [key, value] : options.presets) {
-        WarnOfUnreadKey(key);
-        store.SetInt(key, value);
-    }
-    if (!options.recordPath.empty()) {
-        // The recording starts from the whole store as the run found it, not only from --set.
-        options.presets = store.Entries();
-    }
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     kd::DataErrors errors;
     // A windowed start reads the data on another thread while SDL makes the window, once SDL's
     // video is up: until then SDL may switch the process's locale, and with it how the numbers
@@ -140,6 +143,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: bad data in %s:\n%s", dataDir.c_str(),
                      errors.Text().c_str());
         return 1;
+    }
+    // Opened only once everything the run reads has passed its checks: a run that stops with an
+    // error leaves the store as it was.
+    kd::PreferenceStore store(storePath);
+    if (!store.Claim()) {
+        // Playing on would lose this run's progress without the player knowing. The store's own
+        // line above says why.
+        std::fputs(
+            "keepdash: stopped before playing, as the progress could not be kept (--prefs "
+            "PATH chooses another store)\n",
+            stderr);
+        return 1;
+    }
+    if (!Preset(store, options.presets)) {
+        std::fputs("keepdash: stopped before playing, as the --set values could not be written\n",
+                   stderr);
+        return 1;
+    }
+    if (!options.recordPath.empty()) {
+        // The recording starts from the whole store as the run found it, not only from --set.
+        options.presets = store.Entries();
     }
     kd::World world;
     world.Rng().Seed(options.seed);
@@ -166,6 +190,12 @@ int main(int argc, char** argv) {
                                   : kd::RunWindowed(world, options, *driver, *screen);
     if (!driver->Finish(error)) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    if (store.Unsaved()) {
+        // The quit's save (or the last one) did not reach the file: the player must not take
+        // this run's progress for kept.
+        std::fputs("keepdash: the progress could not be saved (the line above says why)\n", stderr);
         status = status == 0 ? 1 : status;
     }
     if (options.report) {

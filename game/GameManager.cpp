@@ -180,8 +180,8 @@ void GameManager::NextGame() {
     prefs.SetInt(keys::kLevelValue, level < lastLevel ? level + 1 : 0);
     if (!group.Commit()) {
         // Reloading now would start the next scene from progress the store does not hold.
+        // The store's line says why, once per try; the win screen waits for another tap.
         record.Restore(before);
-        LogLine("keepdash: the progress could not be saved; the next level waits for another try");
         SetActive(_saveFailed, true);
         return;
     }

@@ -25,7 +25,8 @@ void CircleController::OnFirstFrame() {
 
 void CircleController::OnFrame() {
     Vec3 scale = Object().LocalScale();
-    if (scale.x < kLoseWidth && GameManager::instance) {
+    // A level won stays won, however long its win screen waits (a save that failed, say).
+    if (scale.x < kLoseWidth && GameManager::instance && !GameManager::instance->Win) {
         if (GameManager::instance->Raise(GameManager::instance->Lost, "Lost")) {
             SoundSystem::Play(*GetWorld(), sounds::kLose);
         }

@@ -14,11 +14,11 @@
 namespace kd {
 
 void SpawnManager::VisitFields(FieldVisitor& v) {
-    v("_spawnRefParent", _spawnRefParent);
+    v("_spawnRefParent", _spawnRefParent).Required();
     static constexpr std::array<const char*, 8> kNames{"prefab",  "prefab1", "prefab2", "prefab3",
                                                        "prefab4", "prefab5", "prefab6", "prefab7"};
     for (std::size_t i = 0; i < prefabs.size(); ++i) {
-        v(kNames[i], prefabs[i]);
+        v(kNames[i], prefabs[i]).Required();  // each is pooled at the first frame
     }
 }
 

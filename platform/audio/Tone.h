@@ -37,7 +37,7 @@ public:
         v("wave", wave);
         v("from", from).Above(0.0f);
         v("to", to).Above(0.0f);
-        v("delay", delay).AtLeast(0.0f);
+        v("delay", delay).Within(0.0f, 10.0f);  // its silence is rendered too
         v("seconds", seconds).Above(0.0f).AtMost(10.0f);
         v("attack", attack).AtLeast(0.0f);
         v("volume", volume).Within(0.0f, 1.0f);

@@ -59,8 +59,9 @@ public:
     void Advance(float deltaTime);
 
     void VisitFields(FieldVisitor& v) override {
-        v("burstCount", burstCount);
-        v("rate", rate);
+        // Each allocates: the pool holds a burst and a stream's lifetime of particles.
+        v("burstCount", burstCount).Within(0, kMostParticles);
+        v("rate", rate).Within(0.0, kMostParticles);
         v("duration", duration);
         v("looping", looping);
         v("playOnActivate", playOnActivate);
@@ -75,12 +76,15 @@ public:
         v("shape", shape);
         v("angle", angle);
         v("radius", radius);
-        v("maxParticles", maxParticles);
+        v("maxParticles", maxParticles).Within(0, kMostParticles);
     }
 
     void OnJoinWorld() override;
     void OnActivate() override;
     void OnDeactivate() override;
+
+    /// More particles than one effect could ever show, far fewer than would exhaust memory.
+    static constexpr int kMostParticles = 10000;
 
     int burstCount = 0;           ///< particles per Play()
     float rate = 0.0f;            ///< particles per second while streaming

@@ -23,6 +23,11 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Someone else's file that SQLite cannot read: refused, with SQLite's reason.
+Opening Unreadable(sqlite3* db) {
+    return Failed(Verdict::Refused, "unreadable as a database (" + Message(db) + ")");
+}
+
 }  // namespace
 
 // Without a log beside it the file alone holds the database, which "immutable" reads as it is;
@@ -46,15 +51,14 @@ Opening Judge(const std::string& path, Kind kind, bool& blank) {
     const Connection connection = OpenForJudging(path, code);
     sqlite3* db = connection.get();
     if (code != SQLITE_OK) {
-        return kind == Kind::Ours ? FromCode(code, db) : Failed(Verdict::Refused, Message(db));
+        return kind == Kind::Ours ? FromCode(code, db) : Unreadable(db);
     }
     const Row id = FirstRow(db, "PRAGMA application_id");
     const Row version = FirstRow(db, "PRAGMA user_version");
     const Row tables = FirstRow(db, "SELECT count(*) FROM sqlite_master");
     for (const Row* row : {&id, &version, &tables}) {
         if (row->code != SQLITE_OK) {
-            return kind == Kind::Ours ? FromCode(row->code, db)
-                                      : Failed(Verdict::Refused, Message(db));
+            return kind == Kind::Ours ? FromCode(row->code, db) : Unreadable(db);
         }
     }
     blank = id.text == "0" && tables.text == "0";

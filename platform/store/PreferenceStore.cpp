@@ -33,7 +33,20 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
         LogLine("preferences: " + path_ +
                 " can be read but not written; using its values, this run's changes are not kept");
     }
-    db_ = std::make_unique<Database>(Database{std::move(opening), false});
+    db_ = std::make_unique<Database>();
+    db_->opened = std::move(opening);
+}
+
+bool PreferenceStore::Claim() {
+    if (!problem_.empty() || path_.empty() || readOnly_) {
+        return problem_.empty();
+    }
+    const std::string why = db_->claim.Take(path_);
+    if (!why.empty()) {
+        problem_ = "cannot use " + path_ + " (" + why + ")";
+        LogLine("preferences: " + problem_);
+    }
+    return why.empty();
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -49,12 +62,18 @@ std::int32_t PreferenceStore::GetInt(std::string_view key) const {
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
     if (groupDepth_ > 0 && db_->groupFailed) {
-        LogLine("preferences: " + std::string(key) + " not written: its group already failed");
-        return;
+        return;  // the group's end says why
     }
-    const bool written = store::Write(db_->opened.upsert.get(), key, value);
-    if (!written && groupDepth_ > 0) {
-        db_->groupFailed = true;
+    const std::string error = store::Write(db_->opened.upsert.get(), key, value);
+    const bool written = error.empty();
+    if (groupDepth_ > 0) {
+        db_->groupFailed = !written;
+        db_->groupError = error;
+    } else {
+        unsaved_ = !written;
+        if (!written) {
+            LogLine("preferences: " + error);
+        }
     }
     TraceEvent("storeWrite").Field("key", key).Field("value", value).Field("ok", written);
 }

@@ -57,6 +57,16 @@ public:
     /// false; a group still open when the store is destroyed is discarded.
     bool EndGroup();
 
+    /// Keeps every other claimant of this store's file away while this object lives (a lock on
+    /// "<path>.lock" beside it, so that two running copies never both write it): false, with
+    /// Problem() saying so, when another holds it. Without a file to write (in memory, read
+    /// only, a problem at open) there is nothing to claim: true unless Problem() is set.
+    bool Claim();
+
+    /// True when the last write outside a group, or the last outermost group, was not kept
+    /// (logged then): what the player has is not what the store holds.
+    bool Unsaved() const { return unsaved_; }
+
     /// The path given at construction ("" for a store kept in memory).
     const std::string& Path() const { return path_; }
     /// Where a damaged file was moved at open, or "" when the file was sound or new. Its companion
@@ -82,6 +92,7 @@ private:
     bool readOnly_ = false;
     std::unique_ptr<Database> db_;
     int groupDepth_ = 0;
+    bool unsaved_ = false;
 };
 
 /// Groups the store's writes for the lifetime of this object (BeginGroup now, EndGroup at its end

@@ -30,13 +30,16 @@ Opening Failed(Verdict verdict, std::string problem) {
     return {nullptr, nullptr, nullptr, std::move(problem), verdict};
 }
 
-// Busy or out of memory says nothing about the file: another running copy may be holding it.
-// Anything else SQLite says about one of our stores is damage.
-Opening FromCode(int code, sqlite3* db) {
+// Only what SQLite found in the bytes it read is damage. A full disk, a failing drive, a denied
+// permission, a lock held by another running copy or a lack of memory says nothing about the
+// file, and moving a sound store aside for one of them would lose the player's progress.
+bool IsDamage(int code) {
     const int primary = code & 0xff;
-    const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
-                           primary == SQLITE_NOMEM || primary == SQLITE_CANTOPEN;
-    return Failed(transient ? Verdict::Unreachable : Verdict::Damaged, Message(db));
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+Opening FromCode(int code, sqlite3* db) {
+    return Failed(IsDamage(code) ? Verdict::Damaged : Verdict::Unreachable, Message(db));
 }
 
 // Durability: in WAL mode with synchronous=FULL every commit fsyncs the log before it returns, so a
@@ -77,9 +80,10 @@ Opening Prepare(Connection connection) {
     }
     Opening opening{std::move(connection), Statement(select), Statement(upsert), {}};
     if (code != SQLITE_OK) {
-        Opening failed = FromCode(code, db);
-        failed.problem = "no usable preference table: " + failed.problem;
-        return failed;
+        // A store of ours, read whole, without its table is damaged; a fault reading it is not.
+        const bool missing = (code & 0xff) == SQLITE_ERROR;
+        return Failed(missing || IsDamage(code) ? Verdict::Damaged : Verdict::Unreachable,
+                      "no usable preference table: " + Message(db));
     }
     return opening;
 }

@@ -38,8 +38,11 @@ constexpr std::array<std::string_view, 3> kCompanions{"-wal", "-shm", "-journal"
 
 /// No connection, for `problem`.
 Opening Failed(Verdict verdict, std::string problem);
-/// The verdict a failed SQLite call on one of our stores gives: unreachable when busy, locked,
-/// out of memory or unopenable, damaged otherwise.
+/// True for SQLite's codes that say the bytes read are not a sound database (corrupt, not a
+/// database); never for a fault of the disk or the system.
+bool IsDamage(int code);
+/// The verdict a failed SQLite call on one of our stores gives: damaged for IsDamage's codes,
+/// unreachable for every other (full, I/O, permissions, busy, locked, out of memory).
 Opening FromCode(int code, sqlite3* db);
 /// Sets the busy timeout and the durable journal; SQLite's code.
 int Configure(sqlite3* db);

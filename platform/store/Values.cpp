@@ -55,20 +55,17 @@ std::optional<std::int32_t> Lookup(sqlite3_stmt* select, std::string_view key) {
     return std::nullopt;
 }
 
-bool Write(sqlite3_stmt* upsert, std::string_view key, std::int32_t value) {
+std::string Write(sqlite3_stmt* upsert, std::string_view key, std::int32_t value) {
     if (upsert == nullptr) {
-        LogLine("preferences: no store, " + std::string(key) + " not written");
-        return false;
+        return "no store, " + std::string(key) + " not written";
     }
     const StatementUse use(upsert);
     BindKey(upsert, key);
     sqlite3_bind_int64(upsert, 2, value);
     if (sqlite3_step(upsert) == SQLITE_DONE) {
-        return true;
+        return {};
     }
-    LogLine("preferences: cannot write " + std::string(key) + ": " +
-            Message(sqlite3_db_handle(upsert)));
-    return false;
+    return "cannot write " + std::string(key) + ": " + Message(sqlite3_db_handle(upsert));
 }
 
 }  // namespace kd::store

@@ -46,6 +46,19 @@ std::string Text(const fs::path& path) {
     return path.string();
 }
 
+// A store of the game's own holding a little progress.
+std::string MakeStore(const fs::path& path) {
+    PreferenceStore store(path.string());
+    store.SetInt("money", 5);
+    return path.string();
+}
+
+// A copy of the shipped data folder, which a mistaken output could otherwise spoil.
+std::string CopyOfData(const fs::path& place) {
+    fs::copy(KEEPDASH_DATA_DIR, place / "data", fs::copy_options::recursive);
+    return Text(place / "data");
+}
+
 // The options that name a store, a script, a trace or a log, and the numbers of a run.
 const std::vector<BadRun>& BadRuns() {
     static const std::vector<BadRun> runs{
@@ -126,7 +139,129 @@ const std::vector<BadRun>& BadRuns() {
                             Text(place.parent_path() / "prefs.sqlite3")}};
          },
          1, "input.json: line 2, column 29: syntax error"},
+        // Outputs that would overwrite what the run reads or keeps, by any spelling.
+        {"record_at_the_store",
+         [](const fs::path& place) {
+             const std::string prefs = MakeStore(place / "prefs.sqlite3");
+             return Launch{{"--prefs", prefs, "--record", Text(place / "." / "prefs.sqlite3")}};
+         },
+         1, "is the preference store"},
+        {"trace_at_the_store_by_its_variable",
+         [](const fs::path& place) {
+             const std::string prefs = MakeStore(place / "prefs.sqlite3");
+             return Launch{{"--trace", prefs, "--frames", "1"}, {{"KEEPDASH_PREFS", prefs}}};
+         },
+         1, "is the preference store"},
+        {"log_at_the_log_of_a_store_yet_to_be",
+         [](const fs::path& place) {
+             return Launch{{"--prefs", Text(place / "prefs.sqlite3"), "--log",
+                            Text(place / "prefs.sqlite3-wal")}};
+         },
+         1, "is the preference store"},
+        {"trace_at_the_input_script",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json", R"({"events": []})");
+             return Launch{{"--input", Text(place / "input.json"), "--trace",
+                            Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "is the input script"},
+        {"log_at_a_data_file",
+         [](const fs::path& place) {
+             const std::string data = CopyOfData(place);
+             fs::create_symlink(place / "data" / "game.json", place / "link.json");
+             return Launch{{"--data", data, "--log", Text(place / "link.json"), "--prefs",
+                            Text(place / "prefs.sqlite3")}};
+         },
+         1, "is a file of the data folder"},
+        {"screenshot_at_the_font",
+         [](const fs::path& place) {
+             fs::copy_file(kFont, place / "font.ttf");
+             return Launch{{"--font", Text(place / "font.ttf"), "--screenshot",
+                            Text(place / "font.ttf"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "is the font"},
+        {"trace_and_log_at_one_file",
+         [](const fs::path& place) {
+             return Launch{{"--trace", Text(place / "out"), "--log", Text(place / "out"), "--prefs",
+                            Text(place / "prefs.sqlite3")}};
+         },
+         1, "is also the file of another output"},
+        // Every argument, path and data file is checked before the store is opened.
+        {"set_then_a_missing_data_folder",
+         [](const fs::path& place) {
+             return Launch{{"--set", "money=999", "--data", Text(place / "MISSING"), "--prefs",
+                            Text(place / "prefs.sqlite3")}};
+         },
+         1, "bad data in"},
+        {"set_on_an_existing_store_then_bad_data",
+         [](const fs::path& place) {
+             const std::string prefs = MakeStore(place / "prefs.sqlite3");
+             return Launch{{"--set", "money=999", "--set", "levelIndex=3", "--data",
+                            Text(place / "MISSING"), "--prefs", prefs}};
+         },
+         1, "bad data in"},
+        {"record_in_a_missing_folder",
+         [](const fs::path& place) {
+             return Launch{{"--record", Text(place / "missing" / "run.json"), "--prefs",
+                            Text(place / "prefs.sqlite3")}};
+         },
+         1, "cannot be written: its folder"},
+        {"trace_at_a_fifo_nothing_reads",
+         [](const fs::path& place) {
+             mkfifo((place / "fifo").c_str(), 0600);
+             return Launch{
+                 {"--trace", Text(place / "fifo"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "it is a FIFO that nothing reads"},
+        {"prefs_garbled_database",
+         [](const fs::path& place) {
+             WriteFile(place / "garbled.db",
+                       std::string("SQLite format 3\0", 16) + std::string(4080, '\0'));
+             return Launch{{"--prefs", Text(place / "garbled.db"), "--frames", "1"}};
+         },
+         1, "is unreadable as a database (file is not a database): not a Keep Dash"},
+        {"input_dt_too_short",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json", R"({"dt": 1e-300, "events": []})");
+             return Launch{
+                 {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "\"dt\" wants a frame time in seconds from 0.0001 to 1"},
+        {"prefs_ending_in_a_slash",
+         [](const fs::path& place) {
+             return Launch{{"--prefs", Text(place / "sub") + "/", "--frames", "1"}};
+         },
+         2, "--prefs wants the path of a store file, not of a folder"},
+        {"trace_swallowing_the_next_option",
+         [](const fs::path& place) {
+             return Launch{{"--trace", "--report", "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         2, "--trace needs FILE, not the option --report"},
     };
+    return runs;
+}
+
+// Each path option given an empty value, most often an unset variable in a script.
+std::vector<BadRun> EmptyPaths() {
+    std::vector<BadRun> runs;
+    static const std::vector<std::string> options{"--data",       "--input", "--record",
+                                                  "--trace",      "--log",   "--screenshot-dir",
+                                                  "--screenshot", "--font"};
+    static std::vector<std::string> names;
+    static std::vector<std::string> said;
+    names.reserve(options.size());
+    said.reserve(options.size());
+    for (const std::string& option : options) {
+        std::string name = "empty_" + option.substr(2);
+        std::replace(name.begin(), name.end(), '-', '_');
+        names.push_back(name);
+        said.push_back(option + " wants a path, not an empty one");
+        runs.push_back({names.back().c_str(),
+                        [option](const fs::path& place) {
+                            return Launch{{option, "", "--prefs", Text(place / "prefs.sqlite3")}};
+                        },
+                        2, said.back().c_str()});
+    }
     return runs;
 }
 
@@ -146,6 +281,8 @@ TEST_P(BadRunTest, IsRefusedWithAClearErrorAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, BadRunTest, ::testing::ValuesIn(BadRuns()), CaseName<BadRun>);
+INSTANTIATE_TEST_SUITE_P(EmptyPath, BadRunTest, ::testing::ValuesIn(EmptyPaths()),
+                         CaseName<BadRun>);
 
 // A trace or log that cannot be written (a device that refuses every write: writing to it
 // changes nothing) ends the run with status 1, not a silent 0.
@@ -201,6 +338,24 @@ const std::vector<BadData>& BadDataFolders() {
                      "\"PricesW\": [-2147483648, ");
          },
          "PricesW/0: is -2147483648; it must be from 0 to 1000000000"},
+        // Data that used to crash or exhaust memory.
+        {"null_prefab",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", R"("prefab": {"template": "Soldier"})",
+                     R"("prefab": null)");
+         },
+         "fields/prefab: must be set"},
+        {"tone_delay_of_days",
+         [](const fs::path& data) {
+             Replace(data / "templates/Sounds.json", "\"delay\": 0.03", "\"delay\": 1e7");
+         },
+         "delay: is 10000000; it must be from 0 to 10"},
+        {"burst_of_a_hundred_million",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"burstCount\": 60",
+                     "\"burstCount\": 100000000");
+         },
+         "burstCount: is 100000000; it must be from 0 to 10000"},
         {"animation_syntax",
          [](const fs::path& data) {
              WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
@@ -298,6 +453,42 @@ TEST(ProgramSignalTest, EverySignalThatEndsARunSavesTheProgress) {
         EXPECT_TRUE(store.HasKey("partValue"));
         EXPECT_EQ(store.GetInt("money"), 70);
     }
+}
+
+// A second copy of the game on a store in use stops before playing and writes nothing; the
+// first plays on and keeps its progress.
+TEST(ProgramStoreTest, ASecondCopyOnOneStoreIsRefused) {
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
+    KeepdashProcess first(
+        {{"--prefs", prefs, "--set", "money=70", "--frames", "100000000", "--trace", "/dev/fd/2"}});
+    ASSERT_TRUE(first.WaitForLineWith(kInPlay)) << first.Errors();
+    const RunResult second =
+        RunKeepdashWith({{"--prefs", prefs, "--set", "money=1", "--frames", "10"}});
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("another copy of the game is using it"), std::string::npos)
+        << second.output;
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Errors();
+    EXPECT_EQ(PreferenceStore(prefs).GetInt("money"), 70);
+}
+
+// A quit whose save cannot reach the store (another program holds its write lock past the busy
+// timeout) ends with status 1 and says so, never 0.
+TEST(ProgramStoreTest, AQuitWhoseSaveFailsIsAnError) {
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
+    KeepdashProcess run(
+        {{"--prefs", prefs, "--set", "money=70", "--frames", "100000000", "--trace", "/dev/fd/2"}});
+    ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
+    PreferenceStore holder(prefs);
+    holder.BeginGroup();
+    holder.SetInt("money", 1);
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 1) << run.Errors();
+    EXPECT_NE(run.Errors().find("the progress could not be saved"), std::string::npos)
+        << run.Errors();
+    holder.EndGroup();
 }
 
 // An X server of the test's own, which it can take away from the game.

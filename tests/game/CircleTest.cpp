@@ -23,7 +23,8 @@ struct IdleCase {
 
 class IdleCircleTest : public ::testing::TestWithParam<IdleCase> {};
 
-// Without enemies a ring of starting x scale S is lost after 10 × (S − 5) s of scaled time.
+// Without enemies a ring of starting x scale S is lost after 10 × (S − 5) s of scaled time,
+// unless the level was won first: a won level stays won, however long its win screen waits.
 TEST_P(IdleCircleTest, IsLostAfterTenTimesItsMarginOfScaledTime) {
     const IdleCase& row = GetParam();
     GameWorld w;
@@ -38,13 +39,19 @@ TEST_P(IdleCircleTest, IsLostAfterTenTimesItsMarginOfScaledTime) {
     while (!game.Lost && w.world.Time() < expected + 10.0) {
         w.Step(1, row.frame);
     }
+    EXPECT_FLOAT_EQ(w.world.TimeScale(), 0.1f);
+    if (row.won) {
+        EXPECT_FALSE(game.Lost);
+        EXPECT_FALSE(game._loseGameTab->ActiveSelf());
+        EXPECT_TRUE(game._tapNext->ActiveSelf());
+        return;
+    }
     ASSERT_TRUE(game.Lost);
     const double lastFrame = row.frame * w.world.TimeScale();
     EXPECT_GT(w.world.Time(), expected);
     EXPECT_LE(w.world.Time(), expected + 2.0 * std::max(row.frame, lastFrame) + 1e-6);
     EXPECT_TRUE(game._loseGameTab->ActiveSelf());
-    EXPECT_EQ(game._tapNext->ActiveSelf(), row.won) << "after a win both screens show";
-    EXPECT_FLOAT_EQ(w.world.TimeScale(), 0.1f);
+    EXPECT_FALSE(game._tapNext->ActiveSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Circle, IdleCircleTest,

@@ -199,8 +199,11 @@ TEST(LevelSaveTest, ANextLevelThatCannotBeSavedChangesNothingAndSaysSo) {
 
     StoreLockedElsewhere other(w.prefs.Path());
     ASSERT_TRUE(other.Held());
+    w.log.clear();
     Game().NextGame();
     w.Step(2);
+    ASSERT_EQ(w.log.size(), 1u) << "one line for one try";
+    EXPECT_NE(w.log[0].find("none of them are kept"), std::string::npos) << w.log[0];
     EXPECT_EQ(Stored(w.prefs), stored);
     EXPECT_EQ(w.prefs.GetInt("LevelValue"), 0);
     EXPECT_EQ(w.prefs.GetInt("LevelIndex"), 0);
@@ -208,7 +211,6 @@ TEST(LevelSaveTest, ANextLevelThatCannotBeSavedChangesNothingAndSaysSo) {
     EXPECT_TRUE(Game().Win) << "no reload";
     EXPECT_TRUE(Game()._tapNext->ActiveSelf());
     EXPECT_TRUE(Game()._saveFailed->ActiveSelf()) << "said on the screen";
-    EXPECT_TRUE(w.Logged("could not be saved"));
     EXPECT_EQ(Playing(), earned) << "what the player holds is not lost";
 
     other.Release();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "tests/platform/FaultyDisk.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/Places.h"
 #include "tests/support/TempFolder.h"
@@ -242,6 +243,41 @@ TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsEvidenceAndReplacedByAnEmptyStor
     }
 }
 
+// A full disk, a failing drive, a denied permission or a lock held elsewhere says nothing about the
+// file: a sound store met by one is never moved aside, and holds its values once the fault is gone.
+TEST_F(PreferenceStoreTest, AFaultOfTheDiskNeverMakesAStoreDamaged) {
+    using Operation = test::FaultyDisk::Operation;
+    const std::vector<std::pair<Operation, int>> faults{
+        {Operation::Read, SQLITE_IOERR_READ}, {Operation::Read, SQLITE_FULL},
+        {Operation::Read, SQLITE_AUTH},       {Operation::Open, SQLITE_PERM},
+        {Operation::Open, SQLITE_IOERR},      {Operation::Lock, SQLITE_BUSY},
+        {Operation::Lock, SQLITE_IOERR_LOCK}, {Operation::MapShared, SQLITE_IOERR_SHMMAP},
+        {Operation::MapShared, SQLITE_FULL},
+    };
+    for (const auto& [operation, code] : faults) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(operation)) + " fails with " +
+                     sqlite3_errstr(code));
+        const fs::path folder = dir_ / ("fault-" + std::to_string(log_.size()));
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite3").string();
+        WriteRealStore(path);
+        const std::string before = ReadAll(path);
+        {
+            const test::FaultyDisk disk(operation, code);
+            const PreferenceStore store(path);
+            EXPECT_EQ(store.QuarantinedPath(), "");
+            EXPECT_GT(disk.Failures(), 0);
+        }
+        EXPECT_TRUE(ReadAll(path) == before) << "the store changed";
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos);
+        }
+        const PreferenceStore store(path);
+        EXPECT_EQ(store.GetInt("money"), 500);
+        log_.emplace_back();  // a folder of its own for each fault
+    }
+}
+
 TEST_F(PreferenceStoreTest, EachDamagedFileKeepsItsOwnEvidence) {
     std::vector<std::string> moved;
     std::vector<std::string> evidence;
@@ -449,6 +485,24 @@ TEST_F(PreferenceStoreTest, CopiesStartedTogetherShareTheStoreTheyCreate) {
             EXPECT_EQ(file.find(".new-"), std::string::npos) << file;
         }
     }
+}
+
+// One running copy at a time writes a store: the second to claim it is told, and may claim it
+// once the first has let it go.
+TEST_F(PreferenceStoreTest, OnlyOneHolderAtATimeClaimsAStore) {
+    {
+        PreferenceStore first(path_);
+        ASSERT_TRUE(first.Claim());
+        EXPECT_TRUE(first.Claim());
+        PreferenceStore second(path_);
+        EXPECT_FALSE(second.Claim());
+        EXPECT_NE(second.Problem().find("another copy of the game is using it"), std::string::npos)
+            << second.Problem();
+        EXPECT_TRUE(first.Problem().empty());
+    }
+    PreferenceStore later(path_);
+    EXPECT_TRUE(later.Claim());
+    EXPECT_TRUE(PreferenceStore("").Claim());
 }
 
 TEST_F(PreferenceStoreTest, AnUnusablePlaceGivesAWorkingStoreInMemory) {
