@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Instructions per frame of the frame benchmarks (50, 150, 300 and 600 soldiers) and of a level
-# played by the built-in player, counted by callgrind: a figure that, unlike time, does not move
-# with the machine's load. Only the measured frames are counted (the benchmarks' out-of-line
+# Instructions per frame of the frame benchmarks (50, 150, 300 and 600 soldiers), of level 0 and of
+# level 4's frames 3000 to 18000 played by the built-in player, and of the floor under level 4
+# (Bullet alone with the same mix, bench/physics/BulletFloor.cpp) with level 4's ratio to it,
+# counted by callgrind: a figure that, unlike time, does not move with the machine's load. Only the measured frames are counted (the benchmarks' out-of-line
 # frame calls), never the scene's making. Skipped, with status 0, where valgrind is missing.
 #
 # usage: scripts/instructions.sh [BUILD_DIR]   (default build/release, built with benchmarks)
@@ -12,7 +13,8 @@ if ! command -v valgrind >/dev/null; then
     echo "valgrind is not installed: instruction counts skipped"
     exit 0
 fi
-for program in "$build/bench/game/game_bench" "$build/bench/game/autoplay_bench"; do
+for program in "$build/bench/game/game_bench" "$build/bench/game/autoplay_bench" \
+    "$build/bench/physics/bullet_floor"; do
     if [ ! -x "$program" ]; then
         echo "missing $program: build the benchmarks first" >&2
         exit 1
@@ -21,7 +23,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# count NAME FRAME_FUNCTION PROGRAM ARGS...: prints NAME, frames, instructions per frame.
+# count NAME FRAME_FUNCTION PROGRAM ARGS...: prints NAME, frames, instructions per frame, and
+# keeps the last figure in $work/last.
 count() {
     local name=$1 frame=$2
     shift 2
@@ -38,6 +41,7 @@ count() {
         END {
             if (calls == 0) { print name ": no measured frames" > "/dev/stderr"; exit 1 }
             printf "%-28s %8d frames %12.0f instructions/frame\n", name, calls, total / calls
+            printf "%.0f\n", total / calls > "'"$work/last"'"
         }' "$out"
 }
 
@@ -47,3 +51,9 @@ for soldiers in 50 150 300 600; do
 done
 count "autoplayed level 0" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
     --benchmark_filter='BM_AutoplayedLevelOnce'
+count "autoplayed level 4" '*MeasuredLevelFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevel4Once'
+level4=$(cat "$work/last")
+count "floor: Bullet alone, level 4" '*FloorFrame*' "$build/bench/physics/bullet_floor"
+floor=$(cat "$work/last")
+awk -v a="$level4" -v b="$floor" 'BEGIN { printf "%-28s %8.2f x the floor\n", "level 4 frame", a / b }'
