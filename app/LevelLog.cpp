@@ -1,5 +1,7 @@
 #include "app/LevelLog.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "gamebase/PreferenceKeys.h"
 #include "platform/World.h"
@@ -30,7 +32,9 @@ void LevelLog::Observe(const World& world, std::FILE* out) {
     reported_ = true;
     won_ = game->Win;
     anyLost_ = anyLost_ || !game->Win;
-    const LevelRecord& ended = ended_.emplace_back(Current(world, won_ ? "won" : "lost"));
+    LevelRecord& ended = ended_[endedCount_ % kKeptLevels];
+    ended = Current(world, won_ ? "won" : "lost");
+    ++endedCount_;
     if (out != nullptr) {
         std::fprintf(out, "level %d: %s after %.1f s, money %d (%.1f s real)\n", ended.level,
                      ended.outcome.data(), ended.scaledSeconds, ended.money, ended.realSeconds);
@@ -51,7 +55,12 @@ LevelRecord LevelLog::Current(const World& world, std::string_view outcome) cons
 }
 
 std::vector<LevelRecord> LevelLog::Levels(const World& world) const {
-    std::vector<LevelRecord> levels = ended_;
+    std::vector<LevelRecord> levels;
+    const std::size_t kept = std::min(endedCount_, kKeptLevels);
+    levels.reserve(kept + 1);
+    for (std::size_t i = endedCount_ - kept; i < endedCount_; ++i) {
+        levels.push_back(ended_[i % kKeptLevels]);
+    }
     const GameManager* game = GameManager::instance.Get();
     const bool underWay = game != nullptr && ObjectRef(&game->Object()) == level_ && !reported_;
     if (underWay && world.Time() > levelStart_) {

@@ -1,8 +1,11 @@
 #pragma once
 // Watches the levels of a run go by: when each one ends (won or lost) and when the next begins.
 // The autoplay demo prints a line per level from it, runs stop on it, and the report lists the
-// levels it saw.
+// levels it saw. It keeps the latest kKeptLevels levels only, so that a run of hours holds as
+// much as a run of minutes.
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -24,7 +27,8 @@ struct LevelRecord {
 
 class LevelLog {
 public:
-    LevelLog() { ended_.reserve(16); }
+    /// How many ended levels the log keeps: the latest ones.
+    static constexpr std::size_t kKeptLevels = 256;
 
     /// Looks at the world after a frame. When a level has just ended and `out` is set, prints
     /// "level L: won|lost after T s, money M (R s real)" (T scaled, R real seconds since the
@@ -34,8 +38,9 @@ public:
     int LevelsGoneOn() const { return levelsGoneOn_; }
     /// True once a level has been lost.
     bool AnyLost() const { return anyLost_; }
-    /// Every level that ended, in the order played, then the level under way if any time of it
-    /// has passed (outcome "running"); a level just begun when the run stops is not listed.
+    /// The latest kKeptLevels levels that ended, in the order played, then the level under way
+    /// if any time of it has passed (outcome "running"); a level just begun when the run stops
+    /// is not listed.
     std::vector<LevelRecord> Levels(const World& world) const;
 
 private:
@@ -48,7 +53,8 @@ private:
     bool won_ = false;
     int levelsGoneOn_ = 0;
     bool anyLost_ = false;
-    std::vector<LevelRecord> ended_;
+    std::array<LevelRecord, kKeptLevels> ended_{};  // a ring: the oldest is overwritten
+    std::size_t endedCount_ = 0;                    // ever ended
 };
 
 }  // namespace kd

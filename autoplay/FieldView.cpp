@@ -70,6 +70,7 @@ std::optional<SightKind> SightKindOf(std::string_view tag) {
 
 FieldView::FieldView() {
     sights_.reserve(256);
+    found_.reserve(512);
     tagged_.reserve(512);
 }
 
@@ -82,9 +83,9 @@ void FieldView::Look(const World& world) {
     sights_.clear();
     fence_.seen = false;
     FindTagged(world);
-    for (const SceneObject* object : tagged_) {
-        if (object->IsLive()) {
-            See(*object);
+    for (const Tagged& tagged : tagged_) {
+        if (tagged.object->IsLive()) {
+            See(tagged);
         }
     }
 }
@@ -95,35 +96,49 @@ void FieldView::FindTagged(const World& world) {
     }
     taggedIn_ = &world;
     taggedStamp_ = SceneObject::TreeStamp();
-    tagged_.clear();
+    found_.clear();
     for (std::size_t i = 0; i < world.RootCount(); ++i) {
-        CollectTagged(world.RootAt(i), tagged_);
+        CollectTagged(world.RootAt(i), found_);
+    }
+    tagged_.clear();
+    for (const SceneObject* object : found_) {
+        if (const Tagged tagged = Judged(*object); tagged.role != Role::Unseen) {
+            tagged_.push_back(tagged);  // what is never seen is never looked at again
+        }
     }
 }
 
-void FieldView::See(const SceneObject& object) {
+FieldView::Tagged FieldView::Judged(const SceneObject& object) {
     const std::string& tag = object.Tag();
     if (tag == tags::kHero) {
+        return {&object, Role::Hero};
+    }
+    if (tag == tags::kBorder) {
+        return {&object, Role::Border};
+    }
+    const std::optional<SightKind> kind = SightKindOf(tag);
+    return kind ? Tagged{&object, Role::Sight, *kind} : Tagged{&object, Role::Unseen};
+}
+
+void FieldView::See(const Tagged& tagged) {
+    const SceneObject& object = *tagged.object;
+    if (tagged.role == Role::Hero) {
         hero_ = ObjectRef(&object);
         return;
     }
-    if (tag == tags::kBorder) {
+    if (tagged.role == Role::Border) {
         const Vec2 at = Ground(object.Position());
         fence_.min = fence_.seen ? glm::min(fence_.min, at) : at;
         fence_.max = fence_.seen ? glm::max(fence_.max, at) : at;
         fence_.seen = true;
         return;
     }
-    const std::optional<SightKind> kind = SightKindOf(tag);
-    if (!kind) {
-        return;
-    }
-    if (IsEnemy(*kind)) {
+    if (IsEnemy(tagged.kind)) {
         if (!FallenOrFlinching(object)) {
-            sights_.push_back({Ground(object.Position()), *kind});
+            sights_.push_back({Ground(object.Position()), tagged.kind});
         }
     } else if (const Vec3 position = object.Position(); position.y < kLyingHeight) {
-        sights_.push_back({Ground(position), *kind});
+        sights_.push_back({Ground(position), tagged.kind});
     }
 }
 

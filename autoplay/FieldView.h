@@ -69,18 +69,29 @@ public:
     SceneObject* Hero() const { return hero_.Get(); }
 
 private:
+    // What a tagged object is to the player, judged from its tag once, when it is found.
+    enum class Role { Hero, Border, Sight, Unseen };
+    struct Tagged {
+        const SceneObject* object = nullptr;
+        Role role = Role::Unseen;
+        SightKind kind = SightKind::Soldier;  // for Role::Sight
+    };
+
     void FindTagged(const World& world);
-    void See(const SceneObject& object);
+    static Tagged Judged(const SceneObject& object);
+    void See(const Tagged& tagged);
 
     std::vector<Sight> sights_;
     Fence fence_;
     ObjectRef hero_;
     const World* lookedAt_ = nullptr;
     std::uint64_t lookedFrame_ = 0;
-    // Every tagged object with no tagged object above it, live or not, in scene order: a look
-    // sees the live ones, as a walk of the live scene that stops at tags would. Found again
-    // when the scenes' trees or tags have changed (SceneObject::TreeStamp).
-    std::vector<const SceneObject*> tagged_;
+    // Every tagged object with no tagged object above it that the player sees (the hero, the
+    // fence, a sight), live or not, in scene order, with its role: a look sees the live ones, as a
+    // walk of the live scene that stops at tags would. Found again when the scenes' trees or tags
+    // have changed (SceneObject::TreeStamp).
+    std::vector<Tagged> tagged_;
+    std::vector<const SceneObject*> found_;  // the walk's finds, before they are judged
     const World* taggedIn_ = nullptr;
     std::uint64_t taggedStamp_ = 0;
 };

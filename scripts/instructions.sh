@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Instructions per frame of the frame benchmarks (50, 150, 300 and 600 soldiers) and of a level
-# played by the built-in player, counted by callgrind: a figure that, unlike time, does not move
-# with the machine's load. Only the measured frames are counted (the benchmarks' out-of-line
-# frame calls), never the scene's making. Skipped, with status 0, where valgrind is missing.
+# Instructions per frame of the frame benchmarks (50, 150, 300 and 600 soldiers), of level 0 and of
+# level 4's frames 3000 to 18000 played by the built-in player, and of the floor under level 4
+# (Bullet alone with the same mix, bench/physics/BulletFloor.cpp) with level 4's ratio to it,
+# counted by callgrind: a figure that, unlike time, does not move with the machine's load. Only the
+# measured frames are counted (the benchmarks' out-of-line frame calls), never the scene's making. Skipped, with status 0, where valgrind is missing.
 #
-# The level is played twice, without and with the trace; the traced frame may cost at most 5 %
-# more (status 1 when it costs more): the trace must stay out of the frame.
+# Level 0 is also played with the trace on; the traced frame may cost at most 5 % more (status 1
+# when it costs more): the trace must stay out of the frame.
 #
 # usage: scripts/instructions.sh [BUILD_DIR]   (default build/release, built with benchmarks)
 set -euo pipefail
@@ -15,7 +16,8 @@ if ! command -v valgrind >/dev/null; then
     echo "valgrind is not installed: instruction counts skipped"
     exit 0
 fi
-for program in "$build/bench/game/game_bench" "$build/bench/game/autoplay_bench"; do
+for program in "$build/bench/game/game_bench" "$build/bench/game/autoplay_bench" \
+    "$build/bench/physics/bullet_floor"; do
     if [ ! -x "$program" ]; then
         echo "missing $program: build the benchmarks first" >&2
         exit 1
@@ -24,7 +26,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# count NAME FRAME_FUNCTION PROGRAM ARGS...: prints NAME, frames, instructions per frame.
+# count NAME FRAME_FUNCTION PROGRAM ARGS...: prints NAME, frames, instructions per frame, and
+# keeps the last figure in $work/last.
 count() {
     local name=$1 frame=$2
     shift 2
@@ -41,6 +44,7 @@ count() {
         END {
             if (calls == 0) { print name ": no measured frames" > "/dev/stderr"; exit 1 }
             printf "%-28s %8d frames %12.0f instructions/frame\n", name, calls, total / calls
+            printf "%.0f\n", total / calls > "'"$work/last"'"
         }' "$out"
 }
 
@@ -48,12 +52,19 @@ for soldiers in 50 150 300 600; do
     count "frame of play, $soldiers soldiers" 'kd::bench::MeasuredFrame*' \
         "$build/bench/game/game_bench" --benchmark_filter="BM_FrameOfPlayMarch/$soldiers/"
 done
-untraced=$(count "autoplayed level 0" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
-    --benchmark_filter='BM_AutoplayedLevelOnce')
-traced=$(count "autoplayed level 0, traced" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
-    --benchmark_filter='BM_AutoplayedLevelTracedOnce')
-printf '%s\n%s\n' "$untraced" "$traced"
-awk -v a="${untraced##* frames }" -v b="${traced##* frames }" 'BEGIN {
-    share = 100 * (b + 0) / (a + 0) - 100
+count "autoplayed level 0" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevelOnce'
+untraced=$(cat "$work/last")
+count "autoplayed level 0, traced" '*PlayedFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevelTracedOnce'
+traced=$(cat "$work/last")
+count "autoplayed level 4" '*MeasuredLevelFrame*' "$build/bench/game/autoplay_bench" \
+    --benchmark_filter='BM_AutoplayedLevel4Once'
+level4=$(cat "$work/last")
+count "floor: Bullet alone, level 4" '*FloorFrame*' "$build/bench/physics/bullet_floor"
+floor=$(cat "$work/last")
+awk -v a="$level4" -v b="$floor" 'BEGIN { printf "%-28s %8.2f x the floor\n", "level 4 frame", a / b }'
+awk -v a="$untraced" -v b="$traced" 'BEGIN {
+    share = 100 * b / a - 100
     printf "the trace adds %.2f %% to a frame (at most 5 %%)\n", share
     exit share > 5 }'

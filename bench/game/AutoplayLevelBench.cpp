@@ -12,6 +12,10 @@
 //
 // It also counts the heap allocations of the frames of play: from the first wave's spread
 // (10 s in) to the level's end, leaving out the scene's making and the next level's.
+//
+// BM_AutoplayedLevel4Once plays level 4 instead (`--set LevelValue=4 --seed 4`: trolls, ragdolls,
+// abilities), its frames 3000 to 18000 through MeasuredLevelFrame, so that the instruction script
+// counts the busiest stretch of play on its own.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,7 @@
 #include "autoplay/Autoplayer.h"
 #include "bench/CountingAllocator.h"
 #include "game/GameManager.h"
+#include "gamebase/PreferenceKeys.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/anim/AnimationSystem.h"
@@ -39,6 +44,8 @@ constexpr double kFrame = 1.0 / 60.0;                // the program's default --
 constexpr Vec2 kScreen{540.0f, 1170.0f};             // the program's default --size
 constexpr std::uint64_t kFrameLimit = 60 * 60 * 60;  // an hour of frames: the level hangs
 constexpr double kPlayFrom = 10.0;                   // scaled seconds: pools and lists have grown
+constexpr std::uint64_t kMeasuredFrom = 3000;        // level 4's frames counted on their own
+constexpr std::uint64_t kMeasuredTo = 18000;
 
 // The game manager of the level being played, while it is in play; empty before and after. A
 // handle, not a pointer: the next level's manager may take the freed one's place in memory.
@@ -54,6 +61,24 @@ ObjectRef InPlay(const World& world) {
     world.Step(kFrame);
 }
 
+// The same, for the frames that the instruction script counts (never folded into the other).
+[[gnu::noipa]] void MeasuredLevelFrame(Autoplayer& player, World& world) {
+    player.Act(world);
+    world.Step(kFrame);
+}
+
+// The frame `player` plays now: a measured one while `measured` and within the counted stretch.
+void PlayFrame(Autoplayer& player, World& world, bool measured) {
+    const std::uint64_t frame = world.FrameCount();
+    if (measured && frame >= kMeasuredFrom && frame < kMeasuredTo) {
+        MeasuredLevelFrame(player, world);
+    } else {
+        PlayedFrame(player, world);
+    }
+}
+
+// Plays level `state.range(1)` with seed `state.range(0)` until it is left, won or lost; traced
+// when `state.range(2)` is not 0.
 void BM_AutoplayedLevel(benchmark::State& state) {
     DataErrors errors;
     const std::unique_ptr<GameSetup> setup = GameSetup::Open(KEEPDASH_DATA_DIR, errors);
@@ -62,7 +87,8 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         std::abort();
     }
     const auto seed = static_cast<std::uint64_t>(state.range(0));
-    const bool traced = state.range(1) != 0;
+    const auto levelValue = static_cast<std::int32_t>(state.range(1));
+    const bool traced = state.range(2) != 0;
     const std::filesystem::path tracePath =
         std::filesystem::temp_directory_path() / "keepdash-bench-trace.jsonl";
     double scaled = 0.0;
@@ -75,6 +101,9 @@ void BM_AutoplayedLevel(benchmark::State& state) {
             return;
         }
         PreferenceStore store("");
+        if (levelValue != 0) {
+            store.SetInt(keys::kLevelValue, levelValue);
+        }
         World world;
         world.Rng().Seed(seed);
         world.SetScreenSize(kScreen);
@@ -100,7 +129,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
             const bool counted = played && played == level;
             const std::uint64_t before = bench::HeapAllocations();
             bench::WatchAllocations(counted);
-            PlayedFrame(player, world);
+            PlayFrame(player, world, levelValue != 0);
             bench::WatchAllocations(false);
             if (counted && InPlay(world) == level) {
                 ++playFrames;
@@ -120,15 +149,20 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     state.counters["allocs/frame of play"] =
         static_cast<double>(playAllocations) / static_cast<double>(playFrames);
 }
-BENCHMARK(BM_AutoplayedLevel)->Args({1, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)->Args({1, 0, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayedLevel)
     ->Name("BM_AutoplayedLevelOnce")
-    ->Args({1, 0})
+    ->Args({1, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayedLevel)
     ->Name("BM_AutoplayedLevelTracedOnce")
-    ->Args({1, 1})
+    ->Args({1, 0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayedLevel)
+    ->Name("BM_AutoplayedLevel4Once")
+    ->Args({4, 4, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
