@@ -91,6 +91,8 @@ TEST_F(GuideTest, TheGoalLineTellsEachStepToTheEndOfTheLevel) {
     EXPECT_EQ(Text("Goal Text"), "To win: upgrade CASTLE to Lv.2");
     EXPECT_EQ(Plate("Sword Card"), GoalGuideController::kAtLimit);
     EXPECT_EQ(Plate("Castle Card"), "NEED MORE");
+    EXPECT_FALSE(world_->Find("Sword Price")->ActiveSelf()) << "nothing to pay at the limit";
+    EXPECT_TRUE(world_->Find("Castle Price")->ActiveSelf());
 
     // Were the shop open now, it would say why it offers nothing.
     EXPECT_EQ(Text("Shop Note"),
