@@ -56,7 +56,10 @@ void GoalGuideController::VisitFields(FieldVisitor& v) {
     v("bannerSeconds", bannerSeconds);
     v("_maskMarker", _maskMarker);
     v("_markerArrow", _markerArrow);
-    v("markerMargin", markerMargin);
+    v("markerClearLeft", markerClearLeft);
+    v("markerClearRight", markerClearRight);
+    v("markerClearBottom", markerClearBottom);
+    v("markerClearTop", markerClearTop);
     v("_swordCaption", _swordCaption);
     v("_castleCaption", _castleCaption);
     v("_shopNote", _shopNote);
@@ -119,8 +122,8 @@ Routine GoalGuideController::Announcing() {
     SetActive(_maskBanner, false);
 }
 
-// The marker sits where the line from the screen's centre toward the mask leaves the screen,
-// `markerMargin` inside its edges, its arrow turned along that line.
+// The marker sits where the line toward the mask, from the middle of the room the HUD's bands
+// leave, meets that room's edge; its arrow is turned along the line.
 void GoalGuideController::PlaceMarker(Vec3 target) {
     SceneObject* marker = _maskMarker.Get();
     World& world = *GetWorld();
@@ -146,11 +149,15 @@ void GoalGuideController::PlaceMarker(Vec3 target) {
         return;
     }
     const float scale = UiSystem::ScreenScale(world);
-    const Vec2 room = glm::max(centre - Vec2{markerMargin * scale}, Vec2{1.0f});
-    const float reach = std::min(std::abs(toward.x) > 1e-6f ? room.x / std::abs(toward.x) : 1e9f,
-                                 std::abs(toward.y) > 1e-6f ? room.y / std::abs(toward.y) : 1e9f);
+    const Vec2 low{markerClearLeft, markerClearBottom};
+    const Vec2 high = screen / scale - Vec2{markerClearRight, markerClearTop};
+    const Vec2 middle = (low + glm::max(high, low)) * 0.5f;
+    const Vec2 room = glm::max((high - low) * 0.5f, Vec2{0.0f});
+    const Vec2 way = toward / scale;
+    const float reach = std::min(std::abs(way.x) > 1e-6f ? room.x / std::abs(way.x) : 1e9f,
+                                 std::abs(way.y) > 1e-6f ? room.y / std::abs(way.y) : 1e9f);
     marker->SetActive(true);
-    marker->SetLocalPosition({toward * reach / scale, 0.0f});
+    marker->SetLocalPosition({middle - centre / scale + way * reach, 0.0f});
     if (SceneObject* arrow = _markerArrow.Get()) {
         // The arrow is drawn pointing right; a turn about z turns a widget counter-clockwise.
         arrow->SetLocalEulerAngles({0.0f, 0.0f, glm::degrees(maths::Atan2(toward.y, toward.x))});
@@ -220,8 +227,8 @@ void GoalGuideController::ShowGoal(const GameManager& game) {
 void GoalGuideController::ShowShop(const GameManager& game) {
     const bool swordAtLimit = game._hero && game._hero->maxUpgrade;
     const bool castleAtLimit = game._castle && game._castle->maxUpgrade;
-    Show(_swordCaption, swordAtLimit ? kAtLimit : std::string_view(_needMore));
-    Show(_castleCaption, castleAtLimit ? kAtLimit : std::string_view(_needMore));
+    ShowCard(_swordCaption, game._priceWText, swordAtLimit);
+    ShowCard(_castleCaption, game._priceCText, castleAtLimit);
 
     const SceneObject* buySword = game.upWButton.Get();
     const SceneObject* buyCastle = game.upCButton.Get();
@@ -248,6 +255,15 @@ void GoalGuideController::ShowShop(const GameManager& game) {
         std::snprintf(text, sizeof text, "Nothing to buy yet: collect more coins");
     }
     Show(_shopNote, text);
+}
+
+// At the limit there is nothing to pay: the price goes and the plate says so.
+void GoalGuideController::ShowCard(const Ref<Label>& caption, const Ref<Label>& price,
+                                   bool atLimit) {
+    Show(caption, atLimit ? kAtLimit : std::string_view(_needMore));
+    if (Label* label = price.Get()) {
+        label->Object().SetActive(!atLimit);
+    }
 }
 
 }  // namespace kd

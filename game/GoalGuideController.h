@@ -6,9 +6,9 @@
 // - the first hint ("Drag and release to dash!"), shown until the hero's first throw and never
 //   over the win or lose screen;
 // - the mask: a banner for a few seconds when it falls and, while it lies off the screen, a
-//   marker at the screen's edge pointing at it;
-// - the shop: a card whose kind is at the level's limit says so instead of asking for more
-//   money, and a note says why when the shop offers nothing to buy.
+//   marker at the edge of the screen's free middle (inside the HUD's bands) pointing at it;
+// - the shop: a card whose kind is at the level's limit says so in a word and shows no price,
+//   and a note says why when the shop offers nothing to buy.
 
 #include <string>
 #include <string_view>
@@ -40,7 +40,7 @@ public:
     const SceneObject* Mask() const { return _mask.Get(); }
 
     /// Text of a card whose kind is at the level's limit.
-    static constexpr std::string_view kAtLimit = "MAX for this level";
+    static constexpr std::string_view kAtLimit = "MAX";
 
     /// Keeps the sword card's own text for the cards below the limit, hides banner and marker.
     void OnFirstFrame() override;
@@ -57,16 +57,22 @@ public:
     float bannerSeconds = 3.0f;  ///< scaled seconds
     ObjectRef _maskMarker;       ///< placed at the screen's edge toward an unseen mask
     ObjectRef _markerArrow;      ///< child of the marker, turned to point at the mask
-    float markerMargin = 70.0f;  ///< reference pixels between the marker and the screen's edge
-    Ref<Label> _swordCaption;    ///< the sword card's plate under its buy button
-    Ref<Label> _castleCaption;   ///< the castle card's plate
-    Ref<Label> _shopNote;        ///< the shop's line that says why nothing can be bought
+    // Reference pixels from each screen edge to the marker's centre: the HUD's bands (the top
+    // lines, the shop button, the ability column) are kept clear of the marker.
+    float markerClearLeft = 60.0f;
+    float markerClearRight = 60.0f;
+    float markerClearBottom = 462.0f;  ///< above the shop button and the ability column
+    float markerClearTop = 316.0f;     ///< below the top lines, the hint and the banner
+    Ref<Label> _swordCaption;          ///< the sword card's plate under its buy button
+    Ref<Label> _castleCaption;         ///< the castle card's plate
+    Ref<Label> _shopNote;              ///< the shop's line that says why nothing can be bought
 
 private:
     void ShowGoal(const GameManager& game);
     void ShowShop(const GameManager& game);
     void FollowMask(const GameManager& game);
     void PlaceMarker(Vec3 target);
+    void ShowCard(const Ref<Label>& caption, const Ref<Label>& price, bool atLimit);
     Routine Announcing();
 
     Step _step = Step::Hidden;

@@ -55,9 +55,14 @@ void UiSystem::PartChanged(const Component& part) {
     }
 }
 
+// By the shorter side, so that a landscape screen gets the HUD of the portrait screen its
+// height would make, not one blown up to its width; a screen squarer than 9:16 by 9/16 of its
+// longer side, so that bands laid out for a 9:16 screen still fit along it.
 float UiSystem::ScreenScale(const World& world, float referenceWidth) {
-    const float width = world.ScreenSize().x;
-    return width > 0.0f && referenceWidth > 0.0f ? width / referenceWidth : 1.0f;
+    constexpr float kNarrowest = 9.0f / 16.0f;
+    const Vec2 screen = world.ScreenSize();
+    const float side = std::min({screen.x, screen.y, std::max(screen.x, screen.y) * kNarrowest});
+    return side > 0.0f && referenceWidth > 0.0f ? side / referenceWidth : 1.0f;
 }
 
 // ---- input --------------------------------------------------------------------------------

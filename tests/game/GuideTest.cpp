@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "castle/CastleManager.h"
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
 #include "hero/HeroMovementController.h"
+#include "platform/Camera.h"
 #include "platform/World.h"
+#include "platform/graphics/CameraView.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
 #include "tests/support/TempFolder.h"
@@ -91,6 +95,8 @@ TEST_F(GuideTest, TheGoalLineTellsEachStepToTheEndOfTheLevel) {
     EXPECT_EQ(Text("Goal Text"), "To win: upgrade CASTLE to Lv.2");
     EXPECT_EQ(Plate("Sword Card"), GoalGuideController::kAtLimit);
     EXPECT_EQ(Plate("Castle Card"), "NEED MORE");
+    EXPECT_FALSE(world_->Find("Sword Price")->ActiveSelf()) << "nothing to pay at the limit";
+    EXPECT_TRUE(world_->Find("Castle Price")->ActiveSelf());
 
     // Were the shop open now, it would say why it offers nothing.
     EXPECT_EQ(Text("Shop Note"),
@@ -149,6 +155,46 @@ TEST_F(GuideTest, TheFirstHintGoesWithTheFirstThrowAndNeverShowsOverTheEndScreen
         Step();
         EXPECT_EQ(Live("Hint"), c.hintShown);
         EXPECT_EQ(Live("Next Level Screen") || Live("Lose Screen"), c.won || c.lost);
+    }
+}
+
+// The scene's camera, where it follows the hero to (x × 0.8 across, his depth × 0.3 − 13 along),
+// shows the castle whole and both side fences from end to end on every portrait screen from
+// 9:16 to 9:21, wherever in the field the hero stands (his sphere keeps him 0.5 inside).
+TEST_F(GuideTest, TheCastleAndBothSideFencesAreInViewWhereverTheHeroIs) {
+    Camera* camera = Camera::Main(*world_);
+    ASSERT_NE(camera, nullptr);
+    SceneObject& eye = camera->Object();
+    const float height = eye.Position().y;
+    std::vector<Vec3> shown;
+    for (const float x : {-3.4f, 3.4f}) {  // the castle's widest walls, up to its flag's top
+        for (const float z : {-3.4f, 3.4f}) {
+            shown.push_back({x, 0.0f, z});
+            shown.push_back({x, 9.1f, z});
+        }
+    }
+    for (const float x : {-9.65f, 9.65f}) {  // the side fences' outer faces, rails included
+        for (const float z : {-13.6f, 13.6f}) {
+            shown.push_back({x, 0.0f, z});
+            shown.push_back({x, 1.4f, z});
+        }
+    }
+    for (const Vec2 screen : {Vec2{540.0f, 960.0f}, Vec2{540.0f, 1170.0f}, Vec2{540.0f, 1260.0f}}) {
+        for (const float heroX : {-8.5f, 0.0f, 8.5f}) {
+            for (const float heroZ : {-12.5f, 0.0f, 12.5f}) {
+                eye.SetPosition({heroX * 0.8f, height, heroZ * 0.3f - 13.0f});
+                const CameraView view = CameraView::Of(*camera, screen);
+                for (const Vec3 point : shown) {
+                    const std::optional<Vec2> at = view.WorldToScreen(point);
+                    ASSERT_TRUE(at.has_value());
+                    EXPECT_TRUE(at->x > 0.0f && at->x < screen.x && at->y > 0.0f &&
+                                at->y < screen.y)
+                        << screen.y << " high, hero at " << heroX << ", " << heroZ << ": ("
+                        << point.x << ", " << point.y << ", " << point.z << ") at " << at->x << ", "
+                        << at->y;
+                }
+            }
+        }
     }
 }
 

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
 #include "hero/HeroMovementController.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/store/PreferenceStore.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempFolder.h"
@@ -44,11 +46,16 @@ protected:
         }
     }
 
-    // Holds the hero at `at` for `seconds` (the camera follows him), then draws.
-    Image HoldHeroAndDraw(Vec3 at, double seconds) {
+    // Holds the hero at `at` for `seconds` (the camera follows him), and `held`, when given,
+    // where it stood when the hold began; then draws.
+    Image HoldHeroAndDraw(Vec3 at, double seconds, SceneObject* held = nullptr) {
         SceneObject& hero = HeroMovementController::instance->Object();
+        const Vec3 heldAt = held != nullptr ? held->Position() : Vec3{0.0f};
         for (double t = 0.0; t < seconds; t += kFrame) {
             hero.SetPosition(at);
+            if (held != nullptr) {
+                held->SetPosition(heldAt);
+            }
             world_.Step(kFrame);
         }
         renderer_->Draw(world_, kScreen);
@@ -77,16 +84,24 @@ TEST_F(GuideRenderTest, TheDroppedMaskIsMarkedAtTheScreensEdgeWhileItIsOutOfSigh
     const GoalGuideController* guide = world_.FindComponent<GoalGuideController>();
     ASSERT_NE(guide, nullptr);
 
-    // In the field's far left corner the camera shows the left of the field; the mask falls
-    // to the right of the castle, out of sight.
+    // The whole field is in sight, so the mask, once fallen, is knocked far off it to the
+    // right of the castle while the hero stands in the field's far left corner.
     const Vec3 farLeft{-7.5f, 0.776f, 10.0f};
     HoldHeroAndDraw(farLeft, 1.0);
     game.Finished();
     HoldHeroAndDraw(farLeft, 1.0);
+    ASSERT_NE(guide->Mask(), nullptr);
+    std::vector<SceneObject*> masks;
+    world_.FindWithTag("Mask", masks);
+    ASSERT_EQ(masks.size(), 1u);
+    SceneObject& fallen = *masks.front();
+    fallen.GetComponent<RigidBody>()->SetKinematic(true);
+    fallen.SetPosition({40.0f, 0.3f, 0.0f});
+    HoldHeroAndDraw(farLeft, 0.0, &fallen);
     const SceneObject* banner = world_.Find("Mask Banner");
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->IsLive()) << "the fall is announced";
-    const Image away = HoldHeroAndDraw(farLeft, 2.5);
+    const Image away = HoldHeroAndDraw(farLeft, 2.5, &fallen);
     EXPECT_FALSE(banner->IsLive()) << "for a few seconds";
     ASSERT_NE(guide->Mask(), nullptr);
     EXPECT_EQ(guide->CurrentStep(), GoalGuideController::Step::PickMask);
@@ -99,7 +114,7 @@ TEST_F(GuideRenderTest, TheDroppedMaskIsMarkedAtTheScreensEdgeWhileItIsOutOfSigh
 
     // Beside the mask the marker goes: the mask itself is in sight.
     const Vec3 mask = guide->Mask()->Position();
-    const Image near = HoldHeroAndDraw({mask.x - 2.5f, 0.776f, mask.z - 2.5f}, 1.5);
+    const Image near = HoldHeroAndDraw({mask.x - 2.5f, 0.776f, mask.z - 2.5f}, 4.0, &fallen);
     EXPECT_EQ(MagentaIn(near, 0, width), 0);
 }
 

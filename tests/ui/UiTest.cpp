@@ -195,16 +195,24 @@ TEST(Button, TheTopmostDrawnWidgetDecides) {
     }
 }
 
-TEST(Widget, AnchoredWidgetsKeepTheirMarginsOnEveryPortraitScreen) {
+// A reference pixel is the shorter side / 540, or 9/16 of the longer side / 540 on a screen
+// squarer than 9:16, so that a landscape window's HUD is no bigger than its height allows.
+TEST(Widget, AnchoredWidgetsKeepTheirMarginsOnEveryScreen) {
     struct Screen {
         Vec2 size;
+        float scale;  // screen pixels per reference pixel
     };
-    const Screen screens[] = {{{540.0f, 960.0f}}, {{540.0f, 1260.0f}}, {{1080.0f, 2340.0f}}};
+    const Screen screens[] = {
+        {{540.0f, 960.0f}, 1.0f},      {{540.0f, 1260.0f}, 1.0f},
+        {{1080.0f, 2340.0f}, 2.0f},    {{1280.0f, 720.0f}, 720.0f / 540.0f},
+        {{700.0f, 600.0f}, 0.729167f}, {{768.0f, 1024.0f}, 1024.0f * 9.0f / 16.0f / 540.0f},
+    };
     for (const Screen& screen : screens) {
-        SCOPED_TRACE(screen.size.y);
+        SCOPED_TRACE(screen.size.x * 10000.0f + screen.size.y);
         Fixture f;
         f.world.SetScreenSize(screen.size);
-        const float scale = screen.size.x / 540.0f;
+        const float scale = screen.scale;
+        EXPECT_NEAR(UiSystem::ScreenScale(f.world), scale, 1e-5f);
         SceneObject& counter = f.world.CreateObject("Money");
         Widget& topRight =
             f.AddWidget(counter, Vec2(1.0f), Vec2(1.0f), {-20.0f, -30.0f}, {160.0f, 60.0f});
