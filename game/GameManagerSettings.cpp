@@ -7,6 +7,9 @@
 namespace kd {
 
 void GameManager::OpenSetting() {
+    if (LevelOver()) {
+        return;  // the end screen is the last panel of the level
+    }
     SetActive(_settingTab, true);
     HoldPause(PauseReason::Settings, true);
 }

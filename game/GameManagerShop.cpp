@@ -55,6 +55,9 @@ void GameManager::UpdateShopVisibility() {
 }
 
 void GameManager::UpgradeOpen() {
+    if (LevelOver()) {
+        return;  // the end screen is the last panel of the level
+    }
     ShowUpgradeTab(true);
 }
 void GameManager::UpgradeClose() {
