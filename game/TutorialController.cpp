@@ -61,6 +61,7 @@ constexpr std::array<Lesson, 10> kLessons{{
      "A pond has appeared. Water\nflings the hero off to a random\nside: throw around it."},
 }};
 
+constexpr std::array kIntroductions{Step::Archers, Step::Trolls, Step::Reward, Step::Water};
 constexpr int kLessonSteps = static_cast<int>(Step::Mask) + 1;
 // Scaled seconds between the first throw and the ring's card: the hero lands first.
 constexpr double kRingDelay = 2.0;
@@ -152,7 +153,7 @@ TutorialController::Step TutorialController::Due() {
             return Step::None;  // nothing comes before the first throw
         }
     }
-    for (const Step step : {Step::Archers, Step::Trolls, Step::Reward, Step::Water}) {
+    for (const Step step : kIntroductions) {
         if (GetWorld()->Preferences()->GetInt(LessonOf(step).key) == 0 && Appeared(step)) {
             return step;
         }
@@ -255,7 +256,7 @@ void TutorialController::Skip() {
     }
     PreferenceStore& prefs = *GetWorld()->Preferences();
     prefs.SetInt(keys::kTutorialLesson, kLessonSteps);
-    for (const Step step : {Step::Archers, Step::Trolls, Step::Reward, Step::Water}) {
+    for (const Step step : kIntroductions) {
         prefs.SetInt(LessonOf(step).key, 1);
     }
     HoldWaves(false);
@@ -270,7 +271,7 @@ void TutorialController::Replay() {
     }
     TraceEvent("tutorial").Field("step", "lesson").Field("state", "again");
     prefs->SetInt(keys::kTutorialLesson, 0);
-    for (const Step step : {Step::Archers, Step::Trolls, Step::Reward, Step::Water}) {
+    for (const Step step : kIntroductions) {
         prefs->SetInt(LessonOf(step).key, 0);
     }
     game->CloseSetting();
