@@ -166,6 +166,12 @@ const std::vector<Option>& Table() {
              o.novice = v == "novice";
              return std::string{};
          }},
+        {"--tutorial", "",
+         "show the tutorial (a windowed run played by hand shows it without this)",
+         [](Options& o, std::string_view) {
+             o.tutorial = true;
+             return std::string{};
+         }},
         {"--levels", "N", "headless autoplay: stop after winning N levels (default 1)",
          [](Options& o, std::string_view v) {
              return ParseNumber(v, o.levels) && o.levels > 0
@@ -239,6 +245,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--player novice needs --autoplay";
     }
     return result;
+}
+
+bool TeachesRun(const Options& options) {
+    const bool byHand = !options.headless && !options.autoplay && options.inputPath.empty() &&
+                        options.recordPath.empty();
+    return options.tutorial || byHand;
 }
 
 std::string UsageText() {

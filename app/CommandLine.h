@@ -32,6 +32,7 @@ struct Options {
     bool autoplay = false;         ///< the built-in player plays
     bool novice = false;           ///< --player novice: the built-in player is the beginner
     int levels = 1;                ///< headless autoplay: levels to win before stopping
+    bool tutorial = false;         ///< --tutorial: teach even in a run that would not (TeachesRun)
     // The window only:
     std::string screenshotDir;   ///< "" = the working directory
     std::string screenshotPath;  ///< "" = no picture of the last frame
@@ -53,6 +54,11 @@ struct ParseResult {
 
 /// Parses argv (without the program name).
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+/// True when the run shows the tutorial: with --tutorial, or in a window that a person plays
+/// (no input script, recording or built-in player), so that seeded and replayed runs keep their
+/// timings.
+bool TeachesRun(const Options& options);
 
 /// The usage text, listing every option.
 std::string UsageText();

@@ -24,9 +24,11 @@
 #include "environment/ObstacleController.h"
 #include "game/GameManager.h"
 #include "game/GoalGuideController.h"
+#include "game/LevelSummary.h"
 #include "game/PauseController.h"
 #include "game/SceneLoadManager.h"
 #include "game/SoundSwitchController.h"
+#include "game/TutorialController.h"
 #include "game/UtilScript.h"
 #include "gamebase/SaveScript.h"
 #include "hero/CircleController.h"
@@ -44,6 +46,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SceneLoadManager>();
     registry.Register<GameManager>();
     registry.Register<GoalGuideController>();
+    registry.Register<LevelSummary>();
     registry.Register<HeroMovementController>();
     registry.Register<CircleController>();
     registry.Register<EnemyController>();
@@ -73,6 +76,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<EnemySelectorController>();
     registry.Register<ObstacleController>();
     registry.Register<PauseController>();
+    registry.Register<TutorialController>();
     registry.Register<SoundSwitchController>();
 }
 
@@ -85,6 +89,7 @@ void RegisterGameOperations() {
     RegisterCharacterOperations();
     UtilScript::RegisterOperations();
     RegisterPauseOperations();
+    RegisterTutorialOperations();
     RegisterSoundSwitchOperations();
 }
 

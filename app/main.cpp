@@ -17,6 +17,7 @@
 #include "app/RunDriver.h"
 #include "app/RunReport.h"
 #include "app/Runs.h"
+#include "game/TutorialController.h"
 #include "game/UtilScript.h"
 #include "gamebase/PreferenceKeys.h"
 #include "platform/Log.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     kd::GraphicsScene::Install(world);
     kd::ScreenCapture::Install(world);
     kd::UtilScript::ssFolder = options.screenshotDir;
+    kd::TutorialController::teaches = kd::TeachesRun(options);
     if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
         return 1;

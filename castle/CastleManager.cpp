@@ -91,6 +91,9 @@ void CastleManager::Damage() {
 void CastleManager::Hit(float circleScale) {
     Play(_explosionPart);
     ScaleCircle(circleScale);
+    if (GameManager::instance && GameManager::instance->LevelOver()) {
+        return;  // nothing is heard or felt behind the end screen
+    }
     SoundSystem::Play(*GetWorld(), sounds::kCastleHit);
     HapticSystem::Pulse(*GetWorld(), haptics::kCastleHit);
 }

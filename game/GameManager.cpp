@@ -145,6 +145,9 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::ShowWinAndLoss() {
+    if (LevelOver() && !_ended) {
+        EndLevel();
+    }
     World& world = *GetWorld();
     if (Win) {
         world.SetTimeScale(kSlowedTimeScale);
@@ -155,6 +158,20 @@ void GameManager::ShowWinAndLoss() {
         world.SetTimeScale(kSlowedTimeScale);
         SetActive(_loseGameTab, true);
     }
+}
+
+// The end screen is the only panel left, over the level's true final money: what is still on its
+// way to the counter is counted now, and the counter stops easing at an amount it never had.
+void GameManager::EndLevel() {
+    _ended = true;
+    ShowUpgradeTab(false);
+    CloseSetting();
+    if (_promisedMoney != 0) {
+        const int promised = _promisedMoney;
+        _promisedMoney = 0;
+        AddMoney(promised, "coin");
+    }
+    currentMoney = money;
 }
 
 bool GameManager::Raise(bool& flag, std::string_view name) {
@@ -220,6 +237,7 @@ void RegisterGameManagerOperations() {
     Operations::Register<&GameManager::RControlOff>("RControlOff");
     Operations::Register<&GameManager::UpgradeOpen>("UpgradeOpen");
     Operations::Register<&GameManager::UpgradeClose>("UpgradeClose");
+    Operations::Register<&GameManager::UpdateShop>("UpdateShop");
     Operations::Register<&GameManager::NextGame>("NextGame");
     Operations::Register<&GameManager::RestartGame>("RestartGame");
 }

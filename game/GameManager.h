@@ -48,17 +48,27 @@ public:
     void Finished();
     /// Sets `flag` and traces it, the first time only; true when this call set it.
     bool Raise(bool& flag, std::string_view name);
+    /// True once the level is won or lost: nothing more is earned, heard or bought behind the
+    /// end screen.
+    bool LevelOver() const { return Win || Lost; }
+    /// Coins collected in this scene, counted at the touch.
+    int CoinsCollected() const { return _coinsCollected; }
 
     // ---- shop and settings -----------------------------------------------------------------
 
+    /// Opens the upgrade tab, which holds the game while it is open.
     void UpgradeOpen();
     void UpgradeClose();
+    /// Brings the shop's labels and buttons up to date at once, as the frame does: a purchase
+    /// made while the open tab holds the game must not leave a spent buy button shown.
+    void UpdateShop();
     /// Pops the upgrade button when a kind not at its limit is affordable.
     void UpgradeButtonOpen();
     /// Pays for a weapon upgrade and advances the weapon price.
     void WPriceUp();
     /// Pays for a castle upgrade and advances the castle price.
     void CPriceUp();
+    /// Opens the settings screen, which holds the game while it is open.
     void OpenSetting();
     void CloseSetting();
     void RControlOn();
@@ -67,9 +77,10 @@ public:
     void AddMoney(int amount, std::string_view reason);
     /// Counts `amount` as on its way: collected by the player, added to `money` later by
     /// ReceivePromised. Saves store `money` with what is on its way, so a quit or the next level
-    /// before it arrives loses nothing.
+    /// before it arrives loses nothing. Nothing once the level is over.
     void PromiseMoney(int amount);
-    /// Adds `amount` of what PromiseMoney announced to `money`, as AddMoney does.
+    /// Adds `amount` of what PromiseMoney announced to `money`, as AddMoney does; nothing once
+    /// the level is over, since its end counted what was on its way.
     void ReceivePromised(int amount, std::string_view reason);
 
     // ---- steps -----------------------------------------------------------------------------
@@ -138,6 +149,8 @@ private:
     void Load();
     int LevelValue() const;
     void ShowWinAndLoss();
+    void EndLevel();
+    void ShowUpgradeTab(bool shown);
     void UpdateLabels();
     void EaseMoneyCounter();
     void UpdateShopVisibility();
@@ -147,6 +160,8 @@ private:
     float y = 0.0f;
     bool _loaded = false;    // Load has run in this scene: the progress held is real
     int _promisedMoney = 0;  // collected, still on its way to the counter
+    int _coinsCollected = 0;
+    bool _ended = false;  // EndLevel has run: the money is final
 };
 
 /// Registers GameManager's public operations for buttons ("GameManager.NextGame", ...).

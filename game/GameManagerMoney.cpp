@@ -25,10 +25,17 @@ void GameManager::AddMoney(int amount, std::string_view reason) {
 }
 
 void GameManager::PromiseMoney(int amount) {
+    if (_ended) {
+        return;
+    }
+    ++_coinsCollected;
     _promisedMoney = SaturatingAdd(_promisedMoney, amount);
 }
 
 void GameManager::ReceivePromised(int amount, std::string_view reason) {
+    if (_ended) {
+        return;
+    }
     _promisedMoney = SaturatingAdd(_promisedMoney, -amount);
     AddMoney(amount, reason);
 }

@@ -4,6 +4,7 @@
 
 #include "game/GameManager.h"
 #include "game/NumberLabel.h"
+#include "game/PauseController.h"
 #include "gamebase/GameSounds.h"
 #include "gamebase/Pop.h"
 #include "platform/Sound.h"
@@ -38,7 +39,7 @@ void GameManager::UpdateShopVisibility() {
     const bool heroAtLimit = WeaponAtLimit();
     const bool castleAtLimit = CastleAtLimit();
     if (heroAtLimit && castleAtLimit) {
-        SetActive(upgradeTab, false);
+        ShowUpgradeTab(false);
         SetActive(upgradeButton, false);
         if (money > kFinishMoney) {
             Raise(Finish, "Finish");
@@ -46,7 +47,7 @@ void GameManager::UpdateShopVisibility() {
         return;
     }
     if (money < _currentPricesW && money < _currentPricesC) {
-        SetActive(upgradeTab, false);
+        ShowUpgradeTab(false);
         SetActive(upgradeButton, false);
     }
     SetActive(upWButton, !heroAtLimit && money >= _currentPricesW);
@@ -54,10 +55,23 @@ void GameManager::UpdateShopVisibility() {
 }
 
 void GameManager::UpgradeOpen() {
-    SetActive(upgradeTab, true);
+    if (LevelOver()) {
+        return;  // the end screen is the last panel of the level
+    }
+    ShowUpgradeTab(true);
 }
 void GameManager::UpgradeClose() {
-    SetActive(upgradeTab, false);
+    ShowUpgradeTab(false);
+}
+
+void GameManager::ShowUpgradeTab(bool shown) {
+    SetActive(upgradeTab, shown);
+    HoldPause(PauseReason::Shop, shown);
+}
+
+void GameManager::UpdateShop() {
+    UpdateLabels();
+    UpdateShopVisibility();
 }
 
 void GameManager::UpgradeButtonOpen() {
@@ -81,7 +95,7 @@ void GameManager::CPriceUp() {
 
 void GameManager::Buy(const std::vector<int>& prices, int& index, int& current,
                       std::string_view kind) {
-    SetActive(upgradeTab, false);
+    ShowUpgradeTab(false);
     const int price = PriceAt(prices, index);
     ++index;
     current = PriceAt(prices, index);

@@ -7,9 +7,10 @@ namespace kd {
 
 namespace {
 constexpr std::array kKeys{
-    keys::kLevelValue,   keys::kLevelIndex,    keys::kWeaponValue, keys::kPricesWValue,
-    keys::kPricesCValue, keys::kMoney,         keys::kPartValue,   keys::kSoundOff,
-    keys::kMusicVolume,  keys::kEffectsVolume, keys::kHapticsOff,
+    keys::kLevelValue,      keys::kLevelIndex,     keys::kWeaponValue,    keys::kPricesWValue,
+    keys::kPricesCValue,    keys::kMoney,          keys::kPartValue,      keys::kSoundOff,
+    keys::kMusicVolume,     keys::kEffectsVolume,  keys::kHapticsOff,     keys::kTutorialLesson,
+    keys::kTutorialArchers, keys::kTutorialTrolls, keys::kTutorialReward, keys::kTutorialWater,
 };
 }  // namespace
 

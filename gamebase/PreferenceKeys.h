@@ -27,6 +27,14 @@ inline constexpr std::string_view kMusicVolume = "MusicVolume";
 inline constexpr std::string_view kEffectsVolume = "EffectsVolume";
 /// The rumble switch: 1 when the player has switched it off; missing (0) means on.
 inline constexpr std::string_view kHapticsOff = "HapticsOff";
+/// The first-run lesson: how many of its steps the player has seen through (0 to 6); the
+/// settings' "Tutorial" button sets it back to 0.
+inline constexpr std::string_view kTutorialLesson = "TutorialLesson";
+/// The later levels' introductions, 1 once shown: archers, trolls, the first reward, water.
+inline constexpr std::string_view kTutorialArchers = "TutorialArchers";
+inline constexpr std::string_view kTutorialTrolls = "TutorialTrolls";
+inline constexpr std::string_view kTutorialReward = "TutorialReward";
+inline constexpr std::string_view kTutorialWater = "TutorialWater";
 }  // namespace keys
 
 /// The keys, in no particular order.

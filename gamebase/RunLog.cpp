@@ -10,7 +10,11 @@ namespace {
 struct Counts {
     std::array<int, kEnemyKinds> spawned{};
     std::array<int, kEnemyKinds> killed{};
+    int defeated = 0;
 };
+
+// The name the castle gives the enemies that reach it.
+constexpr std::string_view kAtTheCastle = "castle";
 Counts counts;
 
 std::size_t Index(EnemyKind kind) {
@@ -23,6 +27,9 @@ int RunLog::SpawnedCount(EnemyKind kind) {
 }
 int RunLog::KilledCount(EnemyKind kind) {
     return counts.killed[Index(kind)];
+}
+int RunLog::DefeatedCount() {
+    return counts.defeated;
 }
 void RunLog::Reset() {
     counts = {};
@@ -51,6 +58,9 @@ void RunLog::Spawned(EnemyKind kind, Vec3 position, bool king) {
 
 void RunLog::Died(EnemyKind kind, Vec3 position, std::string_view by) {
     ++counts.killed[Index(kind)];
+    if (by != kAtTheCastle) {
+        ++counts.defeated;
+    }
     TraceEvent("death")
         .Field("kind", EnemyKindName(kind))
         .Field("position", position)

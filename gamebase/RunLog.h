@@ -28,6 +28,8 @@ public:
 
     static int SpawnedCount(EnemyKind kind);
     static int KilledCount(EnemyKind kind);
+    /// Deaths of every kind but those at the castle's walls: the kills of the player's side.
+    static int DefeatedCount();
     /// Forgets the counts (a new run in the same process, as tests do).
     static void Reset();
 };

@@ -140,7 +140,9 @@ Routine CoinManager::Moving() {
     FlyToCounter();
     co_await Wait(kFlightLeg);
     GameManager::instance->ReceivePromised(kValue, "coin");
-    SoundSystem::Play(*GetWorld(), sounds::kCoin);
+    if (!GameManager::instance->LevelOver()) {
+        SoundSystem::Play(*GetWorld(), sounds::kCoin);
+    }
     FlyToCounter();
     co_await Wait(kFlightLeg);
     SpawnManager::instance->RemoveCoin(Object());

@@ -1,9 +1,12 @@
 // The pause in the shipped game: the built-in player plays a minute of level 0, the game pauses
 // for five seconds and the paused screen's resume button lets it go on. The rest of the run is
 // the run without the pause, frame for frame, shifted by the pause. A trip to the background
-// saves the progress as a quit does.
+// saves the progress as a quit does. The shop and the settings hold the game as well.
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
 
 #include "game/GameManager.h"
 #include "game/PauseController.h"
@@ -58,7 +61,9 @@ TEST(ShippedPause, TheRunGoesOnAsTheSameRunWithoutThePauseShiftedByIt) {
     int pauseScreenLines = 0;
     for (Json line : paused.trace) {
         const std::uint64_t frame = line["frame"];
-        if (line["event"] == "pause") {
+        // The shop holds the game too, in both runs alike; only the player's pause is extra.
+        if (line["event"] == "pause" && frame >= paused.pausedAt &&
+            frame <= paused.pausedAt + kPaused) {
             ++pauseLines;
             continue;
         }
@@ -133,6 +138,45 @@ TEST(ShippedPause, TheHudsPauseButtonPausesAndDoesNotThrowTheHero) {
     game.FramesWhile([] { return true; }, 60, false);
     EXPECT_TRUE(game.world.Find("Pause Button")->IsLive());
     EXPECT_TRUE(Events(capture.Lines(), "throw").empty());
+}
+
+// The shop and the settings hold the game behind their panels. The end screen shows the money
+// the level ends with, nothing more is earned behind it, and no panel opens over it.
+TEST(ShippedPanels, TheShopAndTheSettingsHoldTheGameAndNoneOpensOverTheEndScreen) {
+    ShippedGame game(3);
+    game.FramesWhile([] { return true; }, 60, false);
+    GameManager& manager = *GameManager::instance;
+    const std::array<std::pair<const char*, const char*>, 2> panels{
+        {{"GameManager.UpgradeOpen", "GameManager.UpgradeClose"},
+         {"GameManager.OpenSetting", "GameManager.CloseSetting"}}};
+    for (const auto& [open, close] : panels) {
+        ASSERT_TRUE(Operations::InvokeFirstInWorld(open, game.world));
+        const double scaled = game.world.Time();
+        game.FramesWhile([] { return true; }, 30, false);
+        EXPECT_TRUE(game.world.FramePaused()) << open;
+        EXPECT_EQ(game.world.Time(), scaled) << open;
+        EXPECT_FALSE(PauseController::instance->Paused()) << "no paused screen over the panel";
+        ASSERT_TRUE(Operations::InvokeFirstInWorld(close, game.world));
+        game.Frame(false);
+        EXPECT_FALSE(game.world.FramePaused()) << close;
+    }
+    manager.PromiseMoney(10);
+    const int before = manager.money;
+    manager.Lost = true;
+    game.Frame(false);
+    EXPECT_TRUE(manager._loseGameTab->ActiveSelf());
+    EXPECT_EQ(manager.money, before + 10) << "what was on its way counts at the end";
+    EXPECT_EQ(manager.currentMoney, manager.money) << "the counter shows the final amount";
+    manager.PromiseMoney(10);
+    manager.ReceivePromised(10, "coin");
+    EXPECT_EQ(manager.money, before + 10) << "nothing is earned behind the end screen";
+    for (const auto& [open, close] : panels) {
+        ASSERT_TRUE(Operations::InvokeFirstInWorld(open, game.world));
+    }
+    game.Frame(false);
+    EXPECT_FALSE(game.world.FramePaused());
+    EXPECT_FALSE(manager.upgradeTab->ActiveSelf());
+    EXPECT_FALSE(manager._settingTab->ActiveSelf());
 }
 
 }  // namespace
