@@ -25,15 +25,16 @@ float Loudest(const std::string& path) {
     return loudest;
 }
 
-// The device opens while the game runs (the first frame does not wait for it); the built-in
-// player's first throw, about 50 frames in, is heard all the same.
+// The device opens while the game runs (the first frame does not wait for it, nor for the half
+// second of making the sounds and the music); the built-in player's throws after it are heard.
+// 300 frames give the run a few seconds, so a loaded machine still opens the device in time.
 TEST(WindowSound, TheBuiltInPlayersThrowsReachTheAudioDevice) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
     const TempFolder dir("keepdash-e2e");
     const RunResult run = RunKeepdashWith(
-        Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.1", "--frames", "90",
+        Launch({"--size", "540x1170", "--autoplay", "--seed", "3", "--dt", "0.1", "--frames", "300",
                 "--prefs", dir.File("prefs.sqlite3"), "--trace", dir.File("run.trace")},
                {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.File("heard.raw")}}, false));
     ASSERT_EQ(run.status, 0) << run.output;
