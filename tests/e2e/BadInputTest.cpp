@@ -350,6 +350,16 @@ const std::vector<BadData>& BadDataFolders() {
              Replace(data / "templates/Sounds.json", "\"delay\": 0.03", "\"delay\": 1e7");
          },
          "delay: is 10000000; it must be from 0 to 10"},
+        {"melody_of_a_day",
+         [](const fs::path& data) {
+             std::string held;
+             for (int i = 0; i < 140000; ++i) {
+                 held += "- ";
+             }
+             Replace(data / "templates/Sounds.json", R"(B5 - D6 - - -")",
+                     "B5 - D6 " + held + "- - -\"");
+         },
+         "notes: last 43760 seconds; a part may last at most 120"},
         {"burst_of_a_hundred_million",
          [](const fs::path& data) {
              Replace(data / "scenes/Main Scene.json", "\"burstCount\": 60",
