@@ -6,7 +6,9 @@
 
 #include "app/GameRegistry.h"
 #include "enemies/CharacterManager.h"
+#include "game/GameManager.h"
 #include "game/SceneLoadManager.h"
+#include "gamebase/GameSounds.h"
 #include "gamebase/SaveScript.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
@@ -62,35 +64,74 @@ namespace {
 // The scene that the boot scene's loader asks for.
 constexpr std::string_view kMainScene = "Main Scene";
 
-bool HoldsLiveLoader(const SceneObject& object) {
+template <class T>
+bool HoldsLive(const SceneObject& object) {
     if (!object.ActiveSelf()) {
         return false;
     }
-    if (object.GetComponent<SceneLoadManager>() != nullptr) {
+    if (object.GetComponent<T>() != nullptr) {
         return true;
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        if (HoldsLiveLoader(object.Child(i))) {
+        if (HoldsLive<T>(object.Child(i))) {
             return true;
         }
     }
     return false;
 }
 
-// A boot scene that loads nothing would show an empty screen for ever. (A first scene that is the
-// main scene itself needs no loader.)
-void CheckBootScene(int index, const std::string& file,
-                    const std::vector<std::unique_ptr<SceneObject>>& objects, DataErrors& errors) {
-    if (index != 0 || std::filesystem::path(file).stem() == kMainScene) {
-        return;
-    }
-    const bool loads = std::any_of(objects.begin(), objects.end(),
-                                   [](const auto& o) { return HoldsLiveLoader(*o); });
-    if (!loads) {
+template <class T>
+bool AnyHoldsLive(const std::vector<std::unique_ptr<SceneObject>>& objects) {
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const auto& o) { return HoldsLive<T>(*o); });
+}
+
+// A boot scene that loads nothing would show an empty screen for ever (a first scene that is the
+// main scene itself needs no loader), and a main scene without its game manager plays no level.
+void CheckScene(int index, const std::string& file,
+                const std::vector<std::unique_ptr<SceneObject>>& objects, DataErrors& errors) {
+    if (std::filesystem::path(file).stem() == kMainScene) {
+        if (!AnyHoldsLive<GameManager>(objects)) {
+            errors.Add(file, "/objects",
+                       "the main scene plays no level: it needs an active object with a "
+                       "GameManager");
+        }
+    } else if (index == 0 && !AnyHoldsLive<SceneLoadManager>(objects)) {
         errors.Add(file, "/objects",
                    "the boot scene (the first of game.json's scenes) loads nothing: it needs an "
                    "active object with a SceneLoadManager");
     }
+}
+
+bool HasChildNamed(const SceneObject& object, std::string_view name) {
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        if (object.Child(i).Name() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A sound the game plays without a recipe would be silence, which nobody would notice in a test.
+// (Without the whole template the game plays silent, and says so.)
+// True when none is missing.
+bool CheckSoundRecipes(const GameData& data, DataErrors& errors) {
+    const SceneObject* sounds = data.Template("Sounds");
+    if (sounds == nullptr) {
+        return true;
+    }
+    bool whole = true;
+    auto expect = [&](std::string_view name) {
+        if (!HasChildNamed(*sounds, name)) {
+            whole = false;
+            errors.Add("templates/Sounds.json", "/children",
+                       "has no child named '" + std::string(name) +
+                           "': the game plays that sound, so it needs a recipe");
+        }
+    };
+    std::for_each(sounds::kAll.begin(), sounds::kAll.end(), expect);
+    std::for_each(sounds::kMusic.begin(), sounds::kMusic.end(), expect);
+    return whole;
 }
 
 bool HasScene(const GameData& data, std::string_view name) {
@@ -136,7 +177,7 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
         setup->registry_.SetAnimationNames(setup->animationNames_.get());
     }
     DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
-    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckBootScene);
+    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckScene);
     errors.Append(dataErrors);
     if (setup->data_ == nullptr || !animationsRead) {
         return nullptr;
@@ -145,6 +186,9 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
         errors.Add("game.json", "/scenes",
                    "no scene named '" + std::string(kMainScene) +
                        "' (a file scenes/Main Scene.json), which the boot scene loads");
+        return nullptr;
+    }
+    if (!CheckSoundRecipes(*setup->data_, errors)) {
         return nullptr;
     }
     return setup;

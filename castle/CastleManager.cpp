@@ -124,7 +124,7 @@ void RegisterCastleOperations() {
 
 void CastleManager::VisitFields(FieldVisitor& v) {
     v("SaveGame", SaveGame).Required();
-    v("Parts", Parts).Required();
+    v("Parts", Parts).NotEmpty().Required();
     v("_partParticle", _partParticle);
     v("_explosionPart", _explosionPart);
 }

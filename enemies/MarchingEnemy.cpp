@@ -35,7 +35,7 @@ void MarchingEnemy::VisitFields(FieldVisitor& v) {
     v("_animator", _animator).Required();
     v("_body", _body).Required();
     v("_blood", _blood).Required();
-    v("_speed", _speed);
+    v("_speed", _speed).Within(0.0f, 1000.0f);
 }
 
 void MarchingEnemy::CheckBounds(BoundsCheck& check) const {

@@ -26,6 +26,16 @@ namespace kd {
 
 namespace {
 
+// A level's upgrade limit beyond the last upgrade is never reached, so the level is never won.
+void ExpectReachable(BoundsCheck& check, const std::string& name, const std::vector<int>& limits,
+                     int highest, const std::string& why) {
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        check.Expect(limits[i] <= highest, name + "/" + std::to_string(i),
+                     "is " + std::to_string(limits[i]) + "; it must be at most " +
+                         std::to_string(highest) + " (" + why + ")");
+    }
+}
+
 constexpr float kMaskLift = 400.0f;
 constexpr float kMaskSideways = 150.0f;
 constexpr float kSlowedTimeScale = 0.1f;
@@ -37,8 +47,8 @@ constexpr int kHighestPrice = 1'000'000'000;
 
 void GameManager::VisitFields(FieldVisitor& v) {
     v("Masks", Masks);
-    v("LevelCLimits", LevelCLimits);
-    v("LevelWLimit", LevelWLimit);
+    v("LevelCLimits", LevelCLimits).AtLeast(0);
+    v("LevelWLimit", LevelWLimit).AtLeast(0);
     v("SaveGame", SaveGame).Required();
     v("LevelPrefs", LevelPrefs).NotEmpty().Required();
     v("_tapNext", _tapNext);
@@ -72,6 +82,14 @@ void GameManager::CheckBounds(BoundsCheck& check) const {
     check.AtLeastAsLong("LevelCLimits", LevelCLimits, "LevelPrefs", LevelPrefs);
     check.AtLeastAsLong("LevelWLimit", LevelWLimit, "LevelPrefs", LevelPrefs);
     check.AtLeastAsLong("Masks", Masks, "LevelPrefs", LevelPrefs, 1);
+    if (const HeroMovementController* hero = _hero.Get()) {
+        ExpectReachable(check, "LevelWLimit", LevelWLimit,
+                        static_cast<int>(hero->Weapons.size()) - 1, "the hero's last weapon");
+    }
+    if (const CastleManager* castle = _castle.Get()) {
+        ExpectReachable(check, "LevelCLimits", LevelCLimits, static_cast<int>(castle->Parts.size()),
+                        "the castle's parts");
+    }
 }
 
 int GameManager::LevelValue() const {

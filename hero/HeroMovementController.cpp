@@ -37,7 +37,7 @@ void HeroMovementController::VisitFields(FieldVisitor& v) {
     v("_heroTrailPart", _heroTrailPart);
     v("_heroTrailPart2", _heroTrailPart2);
     v("_camera", _camera).Required();
-    v("speed", speed);
+    v("speed", speed).Above(0.0f).AtMost(1e5f);  // scales every throw's force
     v("_currentAnimator", _currentAnimator).Required();
     v("_swordImage", _swordImage).Required();
     v("shockWave", shockWave);

@@ -18,9 +18,9 @@ public:
 
     void VisitFields(FieldVisitor& v) override {
         v("main", main);
-        v("fieldOfView", fieldOfView);
-        v("nearPlane", nearPlane);
-        v("farPlane", farPlane);
+        v("fieldOfView", fieldOfView).Within(1.0f, 179.0f);
+        v("nearPlane", nearPlane).Above(0.0f);
+        v("farPlane", farPlane).Above(0.0f);
         v("clearColor", clearColor);
     }
 

@@ -107,7 +107,7 @@ public:
     FieldDeclaration& StoredActive();
     /// The list has at least one entry.
     FieldDeclaration& NotEmpty();
-    /// The number is from `lowest` to `highest`, both included.
+    /// The number (each axis of a vector) is from `lowest` to `highest`, both included.
     FieldDeclaration& Within(double lowest, double highest);
     /// The number is `lowest` or more.
     FieldDeclaration& AtLeast(double lowest);
@@ -273,9 +273,12 @@ template <class T>
 constexpr bool kIsReference =
     std::is_same_v<typename EntryOf<T>::Type, ObjectRef> ||
     IsRef<typename EntryOf<T>::Type>::value || IsDataRef<typename EntryOf<T>::Type>::value;
+// A range on a vector bounds each of its axes.
 template <class T>
 constexpr bool kIsNumber = std::is_same_v<typename EntryOf<T>::Type, int> ||
-                           std::is_same_v<typename EntryOf<T>::Type, float>;
+                           std::is_same_v<typename EntryOf<T>::Type, float> ||
+                           std::is_same_v<typename EntryOf<T>::Type, Vec2> ||
+                           std::is_same_v<typename EntryOf<T>::Type, Vec3>;
 
 template <class T>
 FieldDeclaration<T>& FieldDeclaration<T>::Required() {

@@ -1,6 +1,16 @@
 #include "platform/Pointer.h"
 
+#include <algorithm>
+
 namespace kd {
+namespace {
+
+// Not-a-number, too, lands at 0.
+float HeldWithin(float value, float highest) {
+    return value > 0.0f ? std::min(value, highest) : 0.0f;
+}
+
+}  // namespace
 
 void Pointer::Press(Vec2 position) {
     queue_.push_back({Type::Press, position});
@@ -12,19 +22,21 @@ void Pointer::Release(Vec2 position) {
     queue_.push_back({Type::Release, position});
 }
 
-void Pointer::BeginFrame() {
+void Pointer::BeginFrame(Vec2 screen) {
     wentDown_ = false;
     cameUp_ = false;
     bool releasedThisFrame = false;
     for (const Event& event : queue_) {
-        position_ = event.position;
+        const Vec2 at{HeldWithin(event.position.x, screen.x),
+                      HeldWithin(event.position.y, screen.y)};
+        position_ = at;
         switch (event.type) {
             case Type::Press:
                 if (!down_) {
                     down_ = true;
                     wentDown_ = true;
                     ignoreRelease_ = false;
-                    pressPosition_ = event.position;
+                    pressPosition_ = at;
                 }
                 break;
             case Type::Move:
@@ -35,7 +47,7 @@ void Pointer::BeginFrame() {
                     if (!ignoreRelease_) {
                         cameUp_ = true;
                         releasedThisFrame = true;
-                        releasePosition_ = event.position;
+                        releasePosition_ = at;
                     }
                     ignoreRelease_ = false;
                 }

@@ -6,6 +6,7 @@
 // release; a press and a release within one frame report both; a release whose press came before
 // the current scene was loaded is not reported.
 
+#include <limits>
 #include <vector>
 
 #include "platform/Math.h"
@@ -47,8 +48,9 @@ public:
 
     // ---- the world's frame ----------------------------------------------------------------
 
-    /// Turns the queued events into this frame's state.
-    void BeginFrame();
+    /// Turns the queued events into this frame's state, each position held on the screen, from
+    /// (0, 0) to `screen` (one off it, such as a script's 3e38, would make a throw of no number).
+    void BeginFrame(Vec2 screen = Vec2{std::numeric_limits<float>::max()});
     /// Forgets a press in progress, so that its release is not reported (scene loads).
     void ForgetPress();
 

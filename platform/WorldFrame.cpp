@@ -44,7 +44,7 @@ void World::Step(double realSeconds) {
         RunPausedFrame();
         return;
     }
-    pointer_.BeginFrame();
+    pointer_.BeginFrame(screenSize_);
     for (const auto& system : systems_) {
         system->OnInput(*this);
     }
@@ -83,7 +83,7 @@ void World::BeginFrame(double realSeconds) {
 
 // Only what lets the player act on the paused screen, and what ends the frame.
 void World::RunPausedFrame() {
-    pointer_.BeginFrame();
+    pointer_.BeginFrame(screenSize_);
     if (pointer_.WentDown()) {
         pressedWhilePaused_ = true;
     }

@@ -2,23 +2,67 @@
 
 #include "castle/ArrowController.h"
 #include "castle/CannonBallController.h"
+#include "enemies/EnemyArcherController.h"
+#include "enemies/EnemyController.h"
 #include "enemies/EnemyTrollController.h"
 #include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
 #include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace kd {
+namespace {
+
+// A pool's template field and the component its copies are used by (none for the slash, whose
+// particles are optional).
+struct PoolKind {
+    const char* field;
+    std::string_view component;
+    bool (*carries)(const SceneObject&);
+};
+
+template <class T>
+constexpr PoolKind KindOf(const char* field) {
+    return {field, T::kTypeName,
+            [](const SceneObject& object) { return object.GetComponent<T>() != nullptr; }};
+}
+
+// In the order of SpawnManager::Pool.
+constexpr std::array<PoolKind, 8> kPoolKinds{
+    KindOf<EnemyController>("prefab"),  KindOf<EnemyArcherController>("prefab1"),
+    KindOf<ArrowController>("prefab2"), KindOf<EnemyTrollController>("prefab3"),
+    PoolKind{"prefab4", {}, nullptr},   KindOf<CoinManager>("prefab5"),
+    KindOf<ArrowController>("prefab6"), KindOf<CannonBallController>("prefab7")};
+
+}  // namespace
 
 void SpawnManager::VisitFields(FieldVisitor& v) {
     v("_spawnRefParent", _spawnRefParent).Required();
-    static constexpr std::array<const char*, 8> kNames{"prefab",  "prefab1", "prefab2", "prefab3",
-                                                       "prefab4", "prefab5", "prefab6", "prefab7"};
     for (std::size_t i = 0; i < prefabs.size(); ++i) {
-        v(kNames[i], prefabs[i]).Required();  // each is pooled at the first frame
+        v(kPoolKinds[i].field, prefabs[i]).Required();  // each is pooled at the first frame
+    }
+}
+
+// A copy without its kind's component is never given back (a coin that is a troll never lands,
+// so the level never ends), and a random spawn point needs one to draw from.
+void SpawnManager::CheckBounds(BoundsCheck& check) const {
+    if (const SceneObject* parent = _spawnRefParent.Get()) {
+        check.Expect(
+            parent->ChildCount() > 0, "_spawnRefParent",
+            "names '" + parent->Name() + "', which has no children: each is a spawn point");
+    }
+    for (std::size_t i = 0; i < prefabs.size(); ++i) {
+        const PoolKind& kind = kPoolKinds[i];
+        const SceneObject* prefab = prefabs[i].Get();
+        if (prefab != nullptr && kind.carries != nullptr) {
+            check.Expect(kind.carries(*prefab), kind.field,
+                         "names '" + prefab->Name() + "', which has no " +
+                             std::string(kind.component) + ": this pool's copies need one");
+        }
     }
 }
 

@@ -66,6 +66,8 @@ public:
     void OnFirstFrame() override;
 
     void VisitFields(FieldVisitor& v) override;
+    /// Each pool's template carries its kind's component; the spawn points' parent has children.
+    void CheckBounds(BoundsCheck& check) const override;
 
     /// The spawn points, one per child of `_spawnRefParent`.
     std::vector<ObjectRef> SpawnRefs;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <string>
 
 #include "platform/audio/Tone.h"
 #include "platform/data/BoundsCheck.h"
@@ -74,6 +75,12 @@ void Melody::CheckBounds(BoundsCheck& check) const {
     int steps = 0;
     check.Expect(ParseNotes(notes, parsed, steps) && steps > 0, "notes",
                  "must be notes (C4, F#3, Bb2), \"-\" and \".\" apart by spaces");
+    // The whole loop is rendered before it plays.
+    const double seconds = steps * static_cast<double>(step);
+    check.Expect(seconds <= kLongestPart, "notes",
+                 "last " + std::to_string(std::lround(seconds)) +
+                     " seconds; a part may last at most " +
+                     std::to_string(std::lround(kLongestPart)));
     check.Expect(step > 0.0f && step <= 2.0f, "step", "must be above 0 and at most 2 seconds");
     check.Expect(length > 0.0f && length <= 4.0f, "length", "must be above 0 and at most 4");
     check.Expect(attack >= 0.0f, "attack", "must be 0 or more seconds");

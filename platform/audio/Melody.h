@@ -50,8 +50,11 @@ public:
 
     std::string wave = "triangle";  ///< as a Tone's wave
     std::string notes;              ///< the row of notes, "-" and "." words
-    float step = 0.25f;             ///< seconds from one word to the next
-    float length = 0.9f;            ///< share of a note's held steps it sounds
+    /// Seconds a part may last, at most: its loop is rendered whole.
+    static constexpr double kLongestPart = 120.0;
+
+    float step = 0.25f;   ///< seconds from one word to the next
+    float length = 0.9f;  ///< share of a note's held steps it sounds
     float attack = 0.01f;
     float glide = 1.0f;  ///< a note's last pitch over its first
     float volume = 0.2f;

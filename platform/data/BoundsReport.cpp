@@ -44,6 +44,15 @@ void JudgeRange(BoundsCheck& check, const std::string& place, Number value,
     check.Fail(place, "is " + Shown(value) + "; it must be " + range);
 }
 
+// Each axis is judged at its own place: "size/1" for the second.
+template <class Vector>
+void JudgeAxes(BoundsCheck& check, const std::string& place, const Vector& value,
+               const FieldBound& bound) {
+    for (int axis = 0; axis < Vector::length(); ++axis) {
+        JudgeRange<float>(check, place + "/" + std::to_string(axis), value[axis], bound);
+    }
+}
+
 }  // namespace
 
 void BoundsReporter::Fail(std::string_view field, std::string_view what) {
@@ -60,6 +69,14 @@ void DeclaredBounds::Judge(const std::string& place, int& value) {
 
 void DeclaredBounds::Judge(const std::string& place, float& value) {
     JudgeRange<float>(check_, place, value, *bound_);
+}
+
+void DeclaredBounds::Judge(const std::string& place, Vec2& value) {
+    JudgeAxes(check_, place, value, *bound_);
+}
+
+void DeclaredBounds::Judge(const std::string& place, Vec3& value) {
+    JudgeAxes(check_, place, value, *bound_);
 }
 
 void DeclaredBounds::Judge(const std::string& place, std::string& value) {

@@ -52,6 +52,8 @@ private:
     void Judge(const std::string&, T&) {}
     void Judge(const std::string& place, int& value);
     void Judge(const std::string& place, float& value);
+    void Judge(const std::string& place, Vec2& value);
+    void Judge(const std::string& place, Vec3& value);
     void Judge(const std::string& place, std::string& value);
     void Judge(const std::string& place, ObjectRef& value);
     void Judge(const std::string& place, ComponentRefField& value);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/maths/Maths.h"
 
@@ -162,11 +164,7 @@ ParticleSystem::Shape ParticleSystem::ParsedShape() const {
 // once, at the next Play().
 void ParticleSystem::Reserve() {
     Particles& p = particles_;
-    const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
-    const std::size_t wanted = maxParticles > 0
-                                   ? static_cast<std::size_t>(maxParticles)
-                                   : static_cast<std::size_t>(std::max(burstCount, 0)) +
-                                         static_cast<std::size_t>(std::ceil(streamed)) + 1;
+    const std::size_t wanted = PoolSize();
     if (p.capacity >= wanted) {
         return;
     }
@@ -177,6 +175,23 @@ void ParticleSystem::Reserve() {
     p.size.resize(wanted);
     p.color.resize(wanted);
     p.capacity = wanted;
+}
+
+std::size_t ParticleSystem::PoolSize() const {
+    if (maxParticles > 0) {
+        return static_cast<std::size_t>(maxParticles);
+    }
+    const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
+    return static_cast<std::size_t>(std::max(burstCount, 0)) +
+           static_cast<std::size_t>(std::ceil(streamed)) + 1;
+}
+
+void ParticleSystem::CheckBounds(BoundsCheck& check) const {
+    const std::size_t pool = PoolSize();
+    check.Expect(pool <= static_cast<std::size_t>(kMostParticles), "rate",
+                 "with burstCount and the longest lifetime needs a pool of " +
+                     std::to_string(pool) + " particles; at most " +
+                     std::to_string(kMostParticles) + " are allowed (or set maxParticles)");
 }
 
 // ---- activation ---------------------------------------------------------------------------

@@ -62,22 +62,25 @@ public:
         // Each allocates: the pool holds a burst and a stream's lifetime of particles.
         v("burstCount", burstCount).Within(0, kMostParticles);
         v("rate", rate).Within(0.0, kMostParticles);
-        v("duration", duration);
+        v("duration", duration).AtLeast(0.0f);
         v("looping", looping);
         v("playOnActivate", playOnActivate);
-        v("lifetime", lifetime);
+        v("lifetime", lifetime).Within(0.0f, kLongestLife);
         v("speed", speed);
-        v("startSize", startSize);
-        v("endSize", endSize);
+        v("startSize", startSize).AtLeast(0.0f);
+        v("endSize", endSize).AtLeast(0.0f);
         v("startColor", startColor);
         v("endColor", endColor);
         v("gravity", gravity);
         v("drag", drag);
         v("shape", shape);
         v("angle", angle);
-        v("radius", radius);
+        v("radius", radius).AtLeast(0.0f);
         v("maxParticles", maxParticles).Within(0, kMostParticles);
     }
+
+    /// The pool that a burst and a stream's lifetime would take stays within kMostParticles.
+    void CheckBounds(BoundsCheck& check) const override;
 
     void OnJoinWorld() override;
     void OnActivate() override;
@@ -85,6 +88,8 @@ public:
 
     /// More particles than one effect could ever show, far fewer than would exhaust memory.
     static constexpr int kMostParticles = 10000;
+    /// Seconds a particle may live, at most.
+    static constexpr float kLongestLife = 60.0f;
 
     int burstCount = 0;           ///< particles per Play()
     float rate = 0.0f;            ///< particles per second while streaming
@@ -127,6 +132,8 @@ private:
     };
 
     void Reserve();
+    // Particles the pool holds: maxParticles, or a burst and a stream's lifetime.
+    std::size_t PoolSize() const;
     Shape ParsedShape() const;
     void Emit(std::size_t count, Vec3 fromOrigin, Vec3 toOrigin, Quat rotation, Random& random);
     void Retire(std::size_t index);

@@ -21,8 +21,8 @@ public:
     float OpacityAt(float height) const;
 
     void VisitFields(FieldVisitor& v) override {
-        v("radius", radius);
-        v("opacity", opacity);
+        v("radius", radius).AtLeast(0.0f);
+        v("opacity", opacity).Within(0.0f, 1.0f);
         v("groundHeight", groundHeight);
     }
     void OnActivate() override;

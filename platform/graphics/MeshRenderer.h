@@ -63,11 +63,11 @@ public:
 
     void VisitFields(FieldVisitor& v) override {
         v("shape", shapeName);
-        v("size", size);
+        v("size", size).AtLeast(0.0f);
         v("offset", offset);
         v("color", color);
         v("emission", emission);
-        v("innerRadius", innerRadius);
+        v("innerRadius", innerRadius).Within(0.0f, 0.99f);
     }
     void OnCreate() override;
     void OnActivate() override;

@@ -35,10 +35,10 @@ void Collider::VisitFields(FieldVisitor& visitor) {
     visitor("center", center);
     visitor("isTrigger", isTrigger);
     visitor("enabled", enabled_);
-    visitor("layer", layer);
+    visitor("layer", layer).Within(0, 31);  // a bit of the mask
     visitor("layerMask", layerMask);
-    visitor("friction", friction);
-    visitor("bounciness", bounciness);
+    visitor("friction", friction).AtLeast(0.0f);
+    visitor("bounciness", bounciness).Within(0.0f, 1.0f);
 }
 
 void Collider::OnJoinWorld() {
@@ -74,7 +74,7 @@ ScaledShape BoxCollider::Scaled(Vec3 scale) const {
 
 void BoxCollider::VisitFields(FieldVisitor& visitor) {
     Collider::VisitFields(visitor);
-    visitor("size", size);
+    visitor("size", size).AtLeast(0.0f);
 }
 
 ScaledShape SphereCollider::Scaled(Vec3 scale) const {
@@ -86,7 +86,7 @@ ScaledShape SphereCollider::Scaled(Vec3 scale) const {
 
 void SphereCollider::VisitFields(FieldVisitor& visitor) {
     Collider::VisitFields(visitor);
-    visitor("radius", radius);
+    visitor("radius", radius).AtLeast(0.0f);
 }
 
 ScaledShape CapsuleCollider::Scaled(Vec3 scale) const {
@@ -103,9 +103,9 @@ ScaledShape CapsuleCollider::Scaled(Vec3 scale) const {
 
 void CapsuleCollider::VisitFields(FieldVisitor& visitor) {
     Collider::VisitFields(visitor);
-    visitor("radius", radius);
-    visitor("height", height);
-    visitor("direction", direction);
+    visitor("radius", radius).AtLeast(0.0f);
+    visitor("height", height).AtLeast(0.0f);
+    visitor("direction", direction).Within(0, 2);  // x, y or z
 }
 
 }  // namespace kd

@@ -32,9 +32,9 @@ void RigidBody::SetKinematic(bool kinematic) {
 }
 
 void RigidBody::VisitFields(FieldVisitor& visitor) {
-    visitor("mass", mass);
-    visitor("drag", drag);
-    visitor("angularDrag", angularDrag);
+    visitor("mass", mass).Above(0.0f).AtMost(1e6f);  // a step divides by it
+    visitor("drag", drag).AtLeast(0.0f);
+    visitor("angularDrag", angularDrag).AtLeast(0.0f);
     visitor("useGravity", useGravity);
     visitor("isKinematic", isKinematic_);
     visitor("freezeRotationX", freezeRotationX);

@@ -9,8 +9,16 @@
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
 
 namespace kd {
+
+void Button::CheckBounds(BoundsCheck& check) const {
+    for (std::size_t i = 0; i < onClick.size(); ++i) {
+        check.Expect(Operations::Contains(onClick[i]), "onClick/" + std::to_string(i),
+                     "names '" + onClick[i] + "', which is not an operation");
+    }
+}
 
 void Button::OnActivate() {
     TraceEvent("widget").Field("name", Object().Name()).Field("shown", true);

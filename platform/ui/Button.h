@@ -32,6 +32,8 @@ public:
         v("targets", targets);
         v("interactable", interactable);
     }
+    /// Every name in `onClick` is a registered operation (a tap on it would do nothing).
+    void CheckBounds(BoundsCheck& check) const override;
 
     std::vector<std::string> onClick;  ///< "Type.Operation" names, run in order
     std::vector<ObjectRef> targets;    ///< the object for each operation; see above

@@ -26,7 +26,7 @@ public:
 
     void VisitFields(FieldVisitor& v) override {
         v("text", text);
-        v("fontSize", fontSize);
+        v("fontSize", fontSize).Within(1.0f, 1000.0f);  // letters are drawn at it
         v("color", color);
         v("alignment", alignment);
         v("shrinkToFit", shrinkToFit);

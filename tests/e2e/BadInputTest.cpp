@@ -350,12 +350,111 @@ const std::vector<BadData>& BadDataFolders() {
              Replace(data / "templates/Sounds.json", "\"delay\": 0.03", "\"delay\": 1e7");
          },
          "delay: is 10000000; it must be from 0 to 10"},
+        {"melody_of_a_day",
+         [](const fs::path& data) {
+             std::string held;
+             for (int i = 0; i < 140000; ++i) {
+                 held += "- ";
+             }
+             Replace(data / "templates/Sounds.json", R"(B5 - D6 - - -")",
+                     "B5 - D6 " + held + "- - -\"");
+         },
+         "notes: last 43760 seconds; a part may last at most 120"},
         {"burst_of_a_hundred_million",
          [](const fs::path& data) {
              Replace(data / "scenes/Main Scene.json", "\"burstCount\": 60",
                      "\"burstCount\": 100000000");
          },
          "burstCount: is 100000000; it must be from 0 to 10000"},
+        // Data that played wrongly without a word.
+        {"weightless_hero",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"mass\": 250", "\"mass\": 0");
+         },
+         "mass: is 0; it must be above 0"},
+        {"throw_of_1e30",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"speed\": 300", "\"speed\": 1e30");
+         },
+         "speed: is 1000000015047466219876688855040; it must be at most 100000"},
+        {"collider_layer_99",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"layer\": 5,", "\"layer\": 99,");
+         },
+         "layer: is 99; it must be from 0 to 31"},
+        {"no_spawn_points",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", R"("_spawnRefParent": "Spawn Points")",
+                     R"("_spawnRefParent": "Spawn Points/Spawn 1")");
+         },
+         "_spawnRefParent: names 'Spawn 1', which has no children"},
+        {"weapon_limit_out_of_reach",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"LevelWLimit\": [1,",
+                     "\"LevelWLimit\": [1000000,");
+         },
+         "LevelWLimit/0: is 1000000; it must be at most 5 (the hero's last weapon)"},
+        {"castle_without_parts",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"Parts\": [",
+                     "\"Parts\": [], \"_unusedParts\": [");
+         },
+         "Parts: must have at least one entry"},
+        {"troll_walking_backwards",
+         [](const fs::path& data) {
+             Replace(data / "templates/Troll.json", "\"_speed\": 0.2", "\"_speed\": -0.2");
+         },
+         "_speed: is -0.2; it must be from 0 to 1000"},
+        {"sound_renamed",
+         [](const fs::path& data) {
+             Replace(data / "templates/Sounds.json", "\"name\": \"coin\"", "\"name\": \"coins\"");
+         },
+         "templates/Sounds.json: /children: has no child named 'coin'"},
+        {"field_of_view_180",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"fieldOfView\": 62",
+                     "\"fieldOfView\": 180");
+         },
+         "fieldOfView: is 180; it must be from 1 to 179"},
+        {"font_size_negative",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"fontSize\": 30", "\"fontSize\": -130");
+         },
+         "fontSize: is -130; it must be from 1 to 1000"},
+        {"negative_radius",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"radius\": 2.6", "\"radius\": -2.6");
+         },
+         "radius: is -2.6; it must be 0 or more"},
+        {"negative_size",
+         [](const fs::path& data) {
+             Replace(data / "templates/Coin.json", "\"size\": [0.55,", "\"size\": [-0.55,");
+         },
+         "size/0: is -0.55; it must be 0 or more"},
+        {"button_naming_no_operation",
+         [](const fs::path& data) {
+             Replace(data / "templates/Pause.json", "PauseController.Resume",
+                     "PauseController.Resumee");
+         },
+         "onClick/0: names 'PauseController.Resumee', which is not an operation"},
+        {"main_scene_without_game_manager",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", R"("name": "Game Manager",)",
+                     R"("name": "Game Manager", "active": false,)");
+         },
+         "the main scene plays no level: it needs an active object with a GameManager"},
+        {"coin_that_is_a_troll",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", R"("prefab5": {"template": "Coin"})",
+                     R"("prefab5": {"template": "Troll"})");
+         },
+         "prefab5: names 'Troll', which has no CoinManager"},
+        {"particle_stream_too_long",
+         [](const fs::path& data) {
+             Replace(data / "scenes/Main Scene.json", "\"lifetime\": [0.6, 1]",
+                     "\"rate\": 1000, \"lifetime\": [50, 60]");
+         },
+         "rate: with burstCount and the longest lifetime needs a pool of "},
         {"animation_syntax",
          [](const fs::path& data) {
              WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");

@@ -37,6 +37,8 @@ bool IsFinite(Quat q) {
 class HeroTest : public ::testing::Test {
 protected:
     void Begin(int storedWeapon = 0) {
+        w.world.SetScreenSize(
+            {2000.0f, 2000.0f});  // the pointer is held on it: room for long drags
         w.prefs.SetInt("weaponValue", storedWeapon);
         w.AddSpawner();
         w.AddCircle(10.0f);
@@ -101,7 +103,7 @@ TEST_P(AimTest, StretchesTheImageAndTurnsTheHeroWhileHeld) {
         w.Step();
     }
     Image().SetActive(false);  // hidden by the last throw
-    const Vec2 press{200.0f, 300.0f};
+    const Vec2 press{600.0f, 300.0f};
     Press(press);
     EXPECT_EQ(Image().ActiveSelf(), !row.moving);
     if (!row.moving) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,26 @@ TEST(Pointer, AReleaseOfAPressFromBeforeASceneLoadIsNotReported) {
     EXPECT_TRUE(pointer.WentDown());
     EXPECT_TRUE(pointer.Held());
     EXPECT_EQ(pointer.PressPosition(), (Vec2{1.0f, 2.0f}));
+}
+
+TEST(Pointer, PositionsOffTheScreenAreHeldOnIt) {
+    const float huge = 3e38f;
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        Vec2 fed;
+        Vec2 read;
+    } rows[]{{{huge, -huge}, {540.0f, 0.0f}},
+             {{none, none}, {0.0f, 0.0f}},
+             {{-1.0f, 2e3f}, {0.0f, 1170.0f}}};
+    for (const auto& row : rows) {
+        Pointer pointer;
+        pointer.Press(row.fed);
+        pointer.Release(row.fed);
+        pointer.BeginFrame({540.0f, 1170.0f});
+        EXPECT_EQ(pointer.PressPosition(), row.read);
+        EXPECT_EQ(pointer.ReleasePosition(), row.read);
+        EXPECT_EQ(pointer.Position(), row.read);
+    }
 }
 
 }  // namespace
