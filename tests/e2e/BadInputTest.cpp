@@ -314,6 +314,19 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     WriteFile(file, text);
 }
 
+// Gives the first number field `"key": ...` the value `to`, whatever the shipped value is, so a
+// retuned scene does not break the case.
+void SetNumber(const fs::path& file, const std::string& key, const std::string& to) {
+    std::string text = ReadAll(file);
+    const std::string from = "\"" + key + "\": ";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    const std::size_t begin = at + from.size();
+    const std::size_t end = text.find_first_not_of("-+.0123456789eE", begin);
+    text.replace(begin, end - begin, to);
+    WriteFile(file, text);
+}
+
 const std::vector<BadData>& BadDataFolders() {
     static const std::vector<BadData> folders{
         {"scene_without_objects",
@@ -412,8 +425,7 @@ const std::vector<BadData>& BadDataFolders() {
          "templates/Sounds.json: /children: has no child named 'coin'"},
         {"field_of_view_180",
          [](const fs::path& data) {
-             Replace(data / "scenes/Main Scene.json", "\"fieldOfView\": 62",
-                     "\"fieldOfView\": 180");
+             SetNumber(data / "scenes/Main Scene.json", "fieldOfView", "180");
          },
          "fieldOfView: is 180; it must be from 1 to 179"},
         {"font_size_negative",
