@@ -53,7 +53,8 @@ std::string UtilScript::ssFolder;
 long long (*UtilScript::clock)() = &WallClockMilliseconds;
 
 std::string UtilScript::TakeSS(World& world) {
-    const std::string stem = Stem(world, clock());
+    ScreenCapture& capture = ScreenCapture::Install(world);
+    const std::string stem = Stem(world, capture.FrameMoment(world.FrameCount(), clock));
     LastName& last = Last();
     int repeat = last.stem == stem && last.folder == ssFolder ? last.repeats + 1 : 1;
     std::string name = stem + ".png";
@@ -61,7 +62,6 @@ std::string UtilScript::TakeSS(World& world) {
     if (repeat > 1) {
         name = numbered(repeat);
     }
-    ScreenCapture& capture = ScreenCapture::Install(world);
     const auto onDisk = [&capture](const std::string& path) {
         return FileExists(path.find('/') == std::string::npos && !capture.DefaultFolder().empty()
                               ? capture.DefaultFolder() + "/" + path

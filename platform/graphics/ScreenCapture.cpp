@@ -32,6 +32,14 @@ std::string ScreenCapture::Request(std::string_view path) {
     return full;
 }
 
+long long ScreenCapture::FrameMoment(std::uint64_t frame, long long (*clock)()) {
+    if (moment_ < 0 || momentFrame_ != frame) {
+        moment_ = clock();
+        momentFrame_ = frame;
+    }
+    return moment_;
+}
+
 std::vector<std::string> ScreenCapture::TakeRequests() {
     std::vector<std::string> taken;
     taken.swap(requests_);

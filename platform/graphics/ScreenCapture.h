@@ -4,6 +4,7 @@
 // written as a PNG at the screen's resolution. Headless runs keep no renderer: requests wait
 // unanswered (tests read them with TakeRequests).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ public:
     void SetDefaultFolder(std::string folder) { defaultFolder_ = std::move(folder); }
     const std::string& DefaultFolder() const { return defaultFolder_; }
 
+    /// The moment, in milliseconds since the epoch, that pictures of frame `frame` are named by:
+    /// `clock()` read at the frame's first request, the same for every later one of that frame,
+    /// so that pictures asked for together are told apart however long the frame takes.
+    long long FrameMoment(std::uint64_t frame, long long (*clock)());
+
     /// The paths asked for since the last call, in order (the renderer writes them).
     std::vector<std::string> TakeRequests();
     bool HasRequests() const { return !requests_.empty(); }
@@ -41,6 +47,8 @@ public:
 private:
     std::string defaultFolder_;
     std::vector<std::string> requests_;
+    std::uint64_t momentFrame_ = 0;
+    long long moment_ = -1;  ///< none read yet
 };
 
 }  // namespace kd

@@ -21,6 +21,10 @@ constexpr long long kMoment = 1766624523456;  // a fixed moment, so the wall clo
 long long FixedClock() {
     return kMoment;
 }
+long long Ticking() {  // a millisecond later at every reading, as on a slow frame
+    static long long now = kMoment + 60000;  // a minute no other case names
+    return ++now;
+}
 long long NextMillisecond() {
     return kMoment + 1;
 }
@@ -80,8 +84,18 @@ TEST_F(UtilScriptTest, TwoPicturesWithinOneMillisecondKeepBoth) {
     EXPECT_EQ(second, Stem(kMoment) + "_2.png");
     EXPECT_EQ(third, Stem(kMoment) + "_3.png");
     UtilScript::clock = &NextMillisecond;
+    world_.Step(1.0 / 60.0);  // a frame's pictures share its moment: the next frame reads anew
     EXPECT_EQ(UtilScript::TakeSS(world_), Stem(kMoment + 1) + ".png") << "the pattern as ever";
     EXPECT_EQ(capture_->TakeRequests().size(), 4u);
+}
+
+TEST_F(UtilScriptTest, PicturesAskedForInOneFrameShareItsMomentHoweverLongItTakes) {
+    UtilScript::clock = &Ticking;
+    const std::string first = UtilScript::TakeSS(world_);
+    EXPECT_EQ(UtilScript::TakeSS(world_), first.substr(0, first.size() - 4) + "_2.png");
+    world_.Step(1.0 / 60.0);
+    EXPECT_NE(UtilScript::TakeSS(world_).find(".png"), std::string::npos);
+    EXPECT_EQ(capture_->TakeRequests().size(), 3u);
 }
 
 TEST_F(UtilScriptTest, APictureAlreadyOnDiskIsNeverReplaced) {
