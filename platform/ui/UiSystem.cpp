@@ -154,6 +154,12 @@ int UiSystem::EntryAt(Vec2 point) const {
 
 // ---- layout -------------------------------------------------------------------------------
 
+void UiSystem::HoldLayoutUntilNextFrame(const World& world) {
+    Layout(world);
+    held_ = true;
+    heldFrame_ = world.FrameCount();
+}
+
 namespace {
 
 // Bit for bit: what a placing leaves in an entry.
@@ -206,6 +212,10 @@ void UiSystem::Collect(const SceneObject& object, const Canvas* canvas, int pare
 // bits they were, or a top widget whose fields, pose and space are, is not placed again, since
 // it would come out where it is.
 void UiSystem::Layout(const World& world) {
+    if (held_ && !dirty_ && heldFrame_ == world.FrameCount()) {
+        return;
+    }
+    held_ = false;
     if (dirty_) {
         Gather(world);
     }

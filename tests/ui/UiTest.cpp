@@ -372,5 +372,20 @@ TEST(UiSystem, WorldCanvasWidgetsLieInTheCanvasPlane) {
     }
 }
 
+// A held layout answers every question until the next frame begins, or until a widget becomes
+// live; then the screen is laid out again as it stands.
+TEST(UiSystem, AHeldLayoutLastsUntilTheNextFrameOrANewWidget) {
+    Fixture f;
+    Button& button = f.CentreButton();
+    f.ui.HoldLayoutUntilNextFrame(f.world);
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &button);
+    button.Object().SetLocalPosition({0.0f, 300.0f, 0.0f});
+    f.world.Step(1.0 / 60.0);
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), nullptr);  // moved away, seen
+    f.ui.HoldLayoutUntilNextFrame(f.world);
+    Button& second = f.CentreButton();
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &second);  // a new widget is seen at once
+}
+
 }  // namespace
 }  // namespace kd
