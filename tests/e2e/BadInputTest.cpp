@@ -412,7 +412,7 @@ const std::vector<BadData>& BadDataFolders() {
          "templates/Sounds.json: /children: has no child named 'coin'"},
         {"field_of_view_180",
          [](const fs::path& data) {
-             Replace(data / "scenes/Main Scene.json", "\"fieldOfView\": 62",
+             Replace(data / "scenes/Main Scene.json", "\"fieldOfView\": 90",
                      "\"fieldOfView\": 180");
          },
          "fieldOfView: is 180; it must be from 1 to 179"},
