@@ -74,9 +74,9 @@ public:
     /// The same for the world canvases' items.
     std::span<const UiDrawItem> WorldItems(const World& world);
 
-    /// Screen pixels per reference pixel for a screen canvas of `referenceWidth`: the screen's
-    /// shorter side is `referenceWidth` reference pixels, or 9/16 of its longer side when that
-    /// is less (a screen squarer than 9:16).
+    /// Screen pixels per reference pixel for a screen canvas of `referenceWidth`: the largest
+    /// that leaves the screen at least `referenceWidth` reference pixels wide and 16/9 of that
+    /// high, so a layout made for a 9:16 portrait screen fits any screen, landscape windows too.
     static float ScreenScale(const World& world, float referenceWidth = 540.0f);
     /// The screen-pixel bounds of `widget` after layout and transforms; false when it is not a
     /// live screen widget.
