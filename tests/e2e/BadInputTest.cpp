@@ -519,6 +519,12 @@ const std::vector<BadData>& BadDataFolders() {
                      "\"rate\": 1000, \"lifetime\": [50, 60]");
          },
          "rate: with burstCount and the longest lifetime needs a pool of "},
+        {"game_json_without_run_data",
+         [](const fs::path& data) {
+             Replace(data / "game.json",
+                     R"(, "runData": [{"name": "Progress", "type": "SaveScript"}])", "");
+         },
+         "SaveGame: no run-wide object 'Progress': game.json lists none (its \"runData\")"},
         {"animation_syntax",
          [](const fs::path& data) {
              WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
@@ -595,6 +601,22 @@ INSTANTIATE_TEST_SUITE_P(
                               1, "runs past the end of the file"},
                       BadFont{"whole", [](const fs::path&) { return std::string(kFont); }, 0, ""}),
     CaseName<BadFont>);
+
+// The picture of the last frame asked for at a device that refuses every write: status 1 and
+// the reason, not a silent 0.
+TEST(ProgramOutputTest, AScreenshotThatCannotBeWrittenIsAnError) {
+    if (std::getenv("DISPLAY") == nullptr || !fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no display, or no device that refuses writes";
+    }
+    const TempFolder dir("keepdash-e2e");
+    const RunResult run = RunKeepdashWith(
+        {{"--screenshot", "/dev/full", "--frames", "3", "--prefs", dir.File("prefs.sqlite3")},
+         kWindowEnvironment,
+         false});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << run.output;
+}
 
 // The trace's first line on the ring, on standard error: a second into the level, well after the
 // progress was loaded (a quit before that rightly saves nothing).
