@@ -497,7 +497,7 @@ TEST_F(PreferenceStoreTest, DraftsOfACreationCutShortAreRemovedAtTheNextOpen) {
     int status = 0;
     waitpid(gone, &status, 0);
     const std::string dead = std::to_string(gone);
-    const std::string alive = std::to_string(getpid());
+    const std::string alive = std::to_string(getppid());  // runs; ours names the new store's draft
     const std::vector<std::string> stale{
         "prefs.sqlite3.new-" + dead + "-1",
         "prefs.sqlite3.new-" + dead + "-1-wal",
