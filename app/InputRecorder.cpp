@@ -1,10 +1,13 @@
 #include "app/InputRecorder.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "platform/OutputFile.h"
 #include "platform/World.h"
 
 namespace kd {
@@ -90,11 +93,17 @@ bool InputRecorder::Write(const std::string& path, std::string& error) const {
         events.push_back(std::move(event));
     }
     script["events"] = std::move(events);
-    std::ofstream out(path);
-    out << script.dump() << '\n';
-    out.close();
-    if (!out) {
-        error = path + ": cannot write the recording";
+    std::FILE* out = OpenOutputFile(path, false);
+    if (out == nullptr) {
+        error = path + ": cannot write the recording: " + OutputOpenError(errno);
+        return false;
+    }
+    const std::string text = script.dump() + '\n';
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int writeError = errno;
+    if (std::fclose(out) != 0 || !written) {
+        error =
+            path + ": cannot write the recording: " + std::strerror(written ? errno : writeError);
         return false;
     }
     return true;

@@ -90,7 +90,9 @@ std::string Unwritable(const std::string& path) {
             return errno == ENXIO ? std::string("it is a FIFO that nothing reads")
                                   : std::string(std::strerror(errno));
         }
-        ::close(fd);
+        // Not closed: a reader takes the last writer's close for the end of the stream (cat
+        // leaves), so this writer stays open, unused, to the process's end, and the reader is
+        // still there when the output itself is opened.
         return {};
     }
     if (::access(path.c_str(), W_OK) != 0) {

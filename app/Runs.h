@@ -36,7 +36,8 @@ ScreenPtr OpenScreen(const Options& options, std::string& error,
 /// log line. Called once, before RunWindowed.
 void OpenSoundMeanwhile(Screen& screen, const SceneObject* sounds);
 /// SDL window, GL ES 3.0 renderer, real frame time; no limit but closing the window unless
-/// --frames or --seconds says so.
+/// --frames or --seconds says so. 1 when the --screenshot picture could not be written (the
+/// renderer's log line says why), else 0.
 int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen& screen);
 /// No window, no GL context, no SDL: the fixed real frame time of --dt.
 int RunHeadless(World& world, const Options& options, RunDriver& driver);

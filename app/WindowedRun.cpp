@@ -198,6 +198,7 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
         last = now;
         renderer->Overlay().NoteFrameTime(static_cast<float>(frameSeconds));
     }
+    const int failedBefore = renderer->FailedCaptures();
     if (!options.screenshotPath.empty()) {
         // The presented buffer is gone after the swap: draw the final state once more.
         ScreenCapture::Install(world).Request(options.screenshotPath);
@@ -206,7 +207,8 @@ int RunWindowed(World& world, const Options& options, RunDriver& driver, Screen&
     world.Quit();
     SoundSystem::Install(world).SetOutput(nullptr);
     HapticSystem::Install(world).SetOutput(nullptr);
-    return 0;
+    // The renderer's line said why; the picture asked for is not there.
+    return renderer->FailedCaptures() > failedBefore ? 1 : 0;
 }
 
 }  // namespace kd

@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     kd::UtilScript::ssFolder = options.screenshotDir;
     kd::TutorialController::teaches = kd::TeachesRun(options);
     if (!options.tracePath.empty() && !kd::Trace::Open(options.tracePath)) {
-        std::fprintf(stderr, "keepdash: cannot write the trace %s\n", options.tracePath.c_str());
+        std::fprintf(stderr, "keepdash: cannot write the trace %s: %s\n", options.tracePath.c_str(),
+                     kd::Trace::Error().c_str());
         return 1;
     }
     const std::unique_ptr<kd::RunDriver> driver = kd::RunDriver::Make(options, error);

@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/OutputFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,9 +57,10 @@ void LogDetail(std::string_view line) {
 
 bool OpenLogFile(const std::string& path) {
     CloseLogFile();
-    State().file = std::fopen(path.c_str(), "a");
+    State().file = OpenOutputFile(path, true);
     if (State().file == nullptr) {
-        std::fprintf(stderr, "keepdash: cannot open log file %s\n", path.c_str());
+        std::fprintf(stderr, "keepdash: cannot open log file %s: %s\n", path.c_str(),
+                     OutputOpenError(errno).c_str());
         return false;
     }
     return true;

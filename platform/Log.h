@@ -12,7 +12,8 @@ void LogLine(std::string_view line);
 /// Writes one line to the log file and the sink only: for what a developer reads afterwards
 /// (such as the moment of the first frame), not for the player's terminal.
 void LogDetail(std::string_view line);
-/// Also appends every later line to `path`; false (and a line on stderr) when it cannot be opened.
+/// Also appends every later line to `path`; false (and a line on stderr) when it cannot be opened
+/// (a FIFO that nothing reads fails at once).
 bool OpenLogFile(const std::string& path);
 /// Closes the log file, if any; why its lines could not all be written, or "" when they were.
 std::string CloseLogFile();

@@ -1,5 +1,7 @@
 #include "platform/Trace.h"
 
+#include "platform/OutputFile.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -69,7 +71,10 @@ void AppendString(std::string_view text) {
 bool Trace::Open(const std::string& path) {
     Close();
     State().error.clear();
-    State().file = std::fopen(path.c_str(), "w");
+    State().file = OpenOutputFile(path, false);
+    if (State().file == nullptr) {
+        State().error = OutputOpenError(errno);
+    }
     struct stat target {};
     if (State().file != nullptr && ::fstat(::fileno(State().file), &target) == 0 &&
         !S_ISREG(target.st_mode)) {

@@ -21,7 +21,8 @@ namespace kd {
 
 class Trace {
 public:
-    /// Starts writing to `path` (truncated); false when it cannot be opened.
+    /// Starts writing to `path` (truncated); false, with Error() saying why, when it cannot be
+    /// opened (a FIFO that nothing reads fails at once).
     static bool Open(const std::string& path);
     /// Flushes and stops; false when any line, or the flush, failed to reach the file (Error()
     /// says why). True when no trace was open.

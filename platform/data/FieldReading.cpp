@@ -240,10 +240,11 @@ void ValueReader::Visit(std::string_view, DataRefField field) {
     const std::string& name = value_.get_ref<const std::string&>();
     DataObject* object = scope_.runData != nullptr ? scope_.runData->Find(name) : nullptr;
     if (object == nullptr) {
-        scope_.Error(path_,
-                     "no run-wide object " + Quoted(name) +
-                         (scope_.runData != nullptr ? Suggestion(name, scope_.runData->Names())
-                                                    : std::string()));
+        const std::vector<std::string_view> names =
+            scope_.runData != nullptr ? scope_.runData->Names() : std::vector<std::string_view>{};
+        scope_.Error(path_, "no run-wide object " + Quoted(name) +
+                                (names.empty() ? ": game.json lists none (its \"runData\")"
+                                               : Suggestion(name, names)));
     } else if (typeid(*object) != field.type) {
         scope_.Error(path_, Quoted(name) + " is a " + std::string(object->TypeName()) + ", not a " +
                                 scope_.registry.NameOf(field.type));

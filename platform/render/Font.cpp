@@ -196,16 +196,26 @@ private:
     const std::vector<std::uint8_t>& data_;
 };
 
+constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+
+// FNV-1a, continued from `hash` over `size` bytes.
+std::uint64_t Fnv(std::uint64_t hash, const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ at[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+template <class T>
+std::uint64_t Fnv(std::uint64_t hash, const std::vector<T>& values) {
+    return Fnv(hash, values.data(), values.size() * sizeof(T));
+}
+
 // FNV-1a over the font's bytes, then over what shapes a bake: a change of either is a new entry.
 std::uint64_t CacheKey(const std::vector<std::uint8_t>& fontData) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto mix = [&](std::uint64_t value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-    for (const std::uint8_t byte : fontData) {
-        mix(byte);
-    }
+    std::uint64_t hash = Fnv(kFnvStart, fontData);
+    const auto mix = [&](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
     for (const int parameter :
          {kPadding, int{kOnEdge}, kAtlasWidth, kSolidBlock, static_cast<int>(Font::kBaseSize)}) {
         mix(static_cast<std::uint64_t>(parameter));
@@ -217,10 +227,11 @@ std::uint64_t CacheKey(const std::vector<std::uint8_t>& fontData) {
 }
 
 // The cache entry: this header, the glyphs, the kerning table, the atlas's texels; in the
-// machine's own byte order (an entry never leaves the machine).
+// machine's own byte order (an entry never leaves the machine). The checksum covers all of it
+// (the header with its checksum at 0): a garbled byte anywhere, of a disk or a hand, is a bake.
 struct CacheHeader {
     char magic[4] = {'K', 'D', 'F', 'A'};
-    std::uint32_t version = 1;
+    std::uint32_t version = 2;
     std::uint64_t key = 0;
     std::int32_t atlasWidth = 0;
     std::int32_t atlasHeight = 0;
@@ -229,7 +240,16 @@ struct CacheHeader {
     Vec2 solidUv{0.0f};
     std::uint32_t glyphs = 0;
     std::uint32_t kerning = 0;
+    std::uint64_t checksum = 0;
 };
+static_assert(sizeof(CacheHeader) == 56, "no padding: every byte of the header is checked");
+
+std::uint64_t EntryChecksum(CacheHeader header, const std::vector<Font::Glyph>& glyphs,
+                            const std::vector<float>& kerning,
+                            const std::vector<std::uint8_t>& atlas) {
+    header.checksum = 0;
+    return Fnv(Fnv(Fnv(Fnv(kFnvStart, &header, sizeof header), glyphs), kerning), atlas);
+}
 
 template <class T>
 bool ReadArray(std::ifstream& in, std::vector<T>& out, std::size_t count) {
@@ -302,7 +322,8 @@ bool Font::ReadCache(const std::string& file, std::uint64_t key) {
     const auto texels =
         static_cast<std::size_t>(header.atlasWidth) * static_cast<std::size_t>(header.atlasHeight);
     if (!ReadArray(in, glyphs, header.glyphs) || !ReadArray(in, kerning, header.kerning) ||
-        !ReadArray(in, atlas, texels) || in.peek() != std::ifstream::traits_type::eof()) {
+        !ReadArray(in, atlas, texels) || in.peek() != std::ifstream::traits_type::eof() ||
+        EntryChecksum(header, glyphs, kerning, atlas) != header.checksum) {
         return false;
     }
     glyphs_ = std::move(glyphs);
@@ -333,6 +354,7 @@ void Font::WriteCache(const std::string& dir, const std::string& file, std::uint
         header.solidUv = solidUv_;
         header.glyphs = static_cast<std::uint32_t>(glyphs_.size());
         header.kerning = static_cast<std::uint32_t>(asciiKerning_.size());
+        header.checksum = EntryChecksum(header, glyphs_, asciiKerning_, atlas_);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         WriteArray(out, glyphs_);
         WriteArray(out, asciiKerning_);

@@ -4,8 +4,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/OutputFile.h"
 #include "platform/render/Gl.h"
 
 namespace kd {
@@ -31,16 +34,34 @@ Image ReadFramebuffer(int width, int height) {
     return image;
 }
 
-bool WritePng(const Image& image, const std::string& path) {
+// Encoded in memory first: stb's own file writer does not check its writes.
+std::string WritePng(const Image& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) {
-        return false;
+        return "nothing was drawn";
     }
     std::vector<std::uint8_t> opaque = image.rgba;
     for (std::size_t i = 3; i < opaque.size(); i += 4) {
         opaque[i] = 255;
     }
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, opaque.data(),
-                          image.width * 4) != 0;
+    std::string png;
+    const auto append = [](void* to, void* bytes, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(bytes),
+                                              static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, opaque.data(),
+                               image.width * 4) == 0) {
+        return "cannot encode the picture";
+    }
+    std::FILE* file = OpenOutputFile(path, false);
+    if (file == nullptr) {
+        return OutputOpenError(errno);
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        return std::strerror(written ? errno : writeError);
+    }
+    return {};
 }
 
 Image ReadPng(const std::string& path) {

@@ -24,8 +24,9 @@ struct Image {
 /// the bottom left. Needs a current GL context.
 Image ReadFramebuffer(int width, int height);
 
-/// Writes `image` as a PNG (alpha forced opaque, as a screen is); false when it cannot.
-bool WritePng(const Image& image, const std::string& path);
+/// Writes `image` as a PNG (alpha forced opaque, as a screen is); "" once written whole, else
+/// why not (the file cannot be opened, a write failed on a full disk).
+std::string WritePng(const Image& image, const std::string& path);
 /// Reads a PNG as RGBA; an empty image when it cannot.
 Image ReadPng(const std::string& path);
 

@@ -85,21 +85,22 @@ Image Renderer::ReadPixels() const {
     return ReadFramebuffer(static_cast<int>(drawable_.x), static_cast<int>(drawable_.y));
 }
 
-bool Renderer::Capture(const std::string& path) const {
+std::string Renderer::Capture(const std::string& path) const {
     return WritePng(ReadPixels(), path);
 }
 
-void Renderer::AnswerCaptures(World& world) const {
+void Renderer::AnswerCaptures(World& world) {
     ScreenCapture* capture = ScreenCapture::Of(&world);
     if (capture == nullptr || !capture->HasRequests()) {
         return;
     }
     for (const std::string& path : capture->TakeRequests()) {
-        const bool written = Capture(path);
-        if (!written) {
-            LogLine("screen capture: cannot write " + path);
+        const std::string error = Capture(path);
+        if (!error.empty()) {
+            LogLine("screen capture: cannot write " + path + ": " + error);
+            ++failedCaptures_;
         }
-        ScreenCapture::TraceAnswer(path, written ? "" : "cannot write the file");
+        ScreenCapture::TraceAnswer(path, error);
     }
 }
 

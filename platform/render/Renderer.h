@@ -47,8 +47,10 @@ public:
     void Draw(World& world, Vec2 drawable);
     /// The picture drawn last, at the drawable's size.
     Image ReadPixels() const;
-    /// Writes the picture drawn last as a PNG; false when it cannot.
-    bool Capture(const std::string& path) const;
+    /// Writes the picture drawn last as a PNG; "" once written, else why not.
+    std::string Capture(const std::string& path) const;
+    /// How many of the pictures asked for of Draw could not be written, since the start.
+    int FailedCaptures() const { return failedCaptures_; }
 
     /// What the last Draw cost.
     const DrawStats& LastStats() const { return stats_; }
@@ -57,7 +59,7 @@ public:
 private:
     Renderer() = default;
     bool Init(const RendererOptions& options, std::string& error);
-    void AnswerCaptures(World& world) const;
+    void AnswerCaptures(World& world);
     void DrawWidgets(World& world, const Mat4& screen);
 
     Font font_;
@@ -69,6 +71,7 @@ private:
     DrawStats stats_;
     Vec2 drawable_{0.0f};
     std::vector<ScreenRect> buttons_;  // the screen's buttons as last drawn, for the overlay
+    int failedCaptures_ = 0;
 };
 
 }  // namespace kd

@@ -32,6 +32,8 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
     } else if (readOnly_) {
         LogLine("preferences: " + path_ +
                 " can be read but not written; using its values, this run's changes are not kept");
+    } else if (!path_.empty()) {
+        store::RemoveStaleDrafts(path_);
     }
     db_ = std::make_unique<Database>();
     db_->opened = std::move(opening);

@@ -9,7 +9,8 @@
 // FIFO, a device, a text file, another program's database) is refused and left untouched: the
 // store then keeps this run's values in memory and Problem() says why. A store that can be read
 // but not written is read into memory: its values are used, this run's changes are not kept.
-// Creating a new store is safe against another process creating it at the same moment. Nothing
+// Creating a new store is safe against another process creating it at the same moment; what a
+// creation cut short by a kill leaves beside the store is removed at the next open. Nothing
 // here throws: a failure is a log line and, for a read, the value 0. Game thread only.
 //
 // This is the store's whole interface; the other headers of platform/store/ are its own parts.
@@ -29,6 +30,8 @@ public:
     /// moved aside as above. When the path cannot be used (refused, no folder can be made, the
     /// damaged store cannot be moved) it says so on the log and in Problem() and keeps this run's
     /// values in memory. An empty path gives a store kept in memory only, without a problem.
+    /// Opened for writing, it removes the drafts of stores whose making was cut short beside it
+    /// ("<path>.new-<pid>-<n>" and their companions), only when their process is gone.
     explicit PreferenceStore(std::string path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;

@@ -16,6 +16,9 @@ Opening OpenFile(const std::string& path, bool& readOnly);
 /// Renames the damaged store and its companion files to a free name beside it; that name, or ""
 /// (logged) when it cannot be moved.
 std::string MoveAside(const std::string& path);
+/// Removes the drafts that CreateFresh left beside `path` ("<path>.new-<pid>-<n>" and their
+/// -wal, -shm and -journal) when the process that made them is gone; nothing else is touched.
+void RemoveStaleDrafts(const std::string& path);
 
 // ---- between the parts of the file's handling -------------------------------------------------
 

@@ -2,7 +2,9 @@
 // folder gets a clear error and a failing status, touches nothing it was not meant to, and every
 // way of ending a run keeps the progress.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,6 +302,56 @@ TEST(ProgramOutputTest, ATraceOrLogThatCannotBeWrittenIsAnError) {
     }
 }
 
+// Reads a FIFO as cat does: everything until the end of the stream, which is the moment the
+// last writer closes it. Opened before any writer, so that a writer's open finds it.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~FifoReader() { close(fd_); }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    // Until the end of the stream (poll reports none before a first writer has come).
+    std::string ReadToTheEnd() const {
+        std::string got;
+        pollfd waiting{fd_, POLLIN, 0};
+        while (poll(&waiting, 1, -1) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                break;
+            }
+            got.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+};
+
+// An output at a FIFO with a reader like cat, which leaves at the first end of the stream: the
+// check of the outputs must not end the stream before the run has written, and no open may
+// wait for a reader that has gone (it would never end, deaf to SIGTERM).
+TEST(ProgramOutputTest, AnOutputAtAFifoReachesItsReader) {
+    for (const char* option : {"--trace", "--log", "--record"}) {
+        SCOPED_TRACE(option);
+        const TempFolder dir("keepdash-e2e");
+        const fs::path fifo = dir.File("fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const FifoReader reader(fifo);
+        KeepdashProcess run(
+            {{option, fifo.string(), "--frames", "30", "--prefs", dir.File("prefs.sqlite3")}});
+        const std::string got = reader.ReadToTheEnd();
+        if (got.empty()) {
+            run.Signal(SIGKILL);  // it waits on a reader that left: the failure is said below
+        }
+        EXPECT_EQ(run.Wait(), 0) << run.Errors();
+        EXPECT_FALSE(got.empty()) << "the reader took the check for the end";
+    }
+}
+
 struct BadData {
     const char* name;
     std::function<void(const fs::path& data)> spoil;
@@ -467,6 +519,12 @@ const std::vector<BadData>& BadDataFolders() {
                      "\"rate\": 1000, \"lifetime\": [50, 60]");
          },
          "rate: with burstCount and the longest lifetime needs a pool of "},
+        {"game_json_without_run_data",
+         [](const fs::path& data) {
+             Replace(data / "game.json",
+                     R"(, "runData": [{"name": "Progress", "type": "SaveScript"}])", "");
+         },
+         "SaveGame: no run-wide object 'Progress': game.json lists none (its \"runData\")"},
         {"animation_syntax",
          [](const fs::path& data) {
              WriteFile(data / "animations/characters.json", "{\"clips\": {\n  \"A\": [1,,2]}}");
@@ -543,6 +601,22 @@ INSTANTIATE_TEST_SUITE_P(
                               1, "runs past the end of the file"},
                       BadFont{"whole", [](const fs::path&) { return std::string(kFont); }, 0, ""}),
     CaseName<BadFont>);
+
+// The picture of the last frame asked for at a device that refuses every write: status 1 and
+// the reason, not a silent 0.
+TEST(ProgramOutputTest, AScreenshotThatCannotBeWrittenIsAnError) {
+    if (std::getenv("DISPLAY") == nullptr || !fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no display, or no device that refuses writes";
+    }
+    const TempFolder dir("keepdash-e2e");
+    const RunResult run = RunKeepdashWith(
+        {{"--screenshot", "/dev/full", "--frames", "3", "--prefs", dir.File("prefs.sqlite3")},
+         kWindowEnvironment,
+         false});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << run.output;
+}
 
 // The trace's first line on the ring, on standard error: a second into the level, well after the
 // progress was loaded (a quit before that rightly saves nothing).

@@ -487,6 +487,56 @@ TEST_F(PreferenceStoreTest, CopiesStartedTogetherShareTheStoreTheyCreate) {
     }
 }
 
+// A kill while a store was being made leaves its draft beside it: the next open removes the
+// drafts of processes that are gone, and nothing another process or another store could own.
+TEST_F(PreferenceStoreTest, DraftsOfACreationCutShortAreRemovedAtTheNextOpen) {
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(gone, &status, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(getppid());  // runs; ours names the new store's draft
+    const std::vector<std::string> stale{
+        "prefs.sqlite3.new-" + dead + "-1",
+        "prefs.sqlite3.new-" + dead + "-1-wal",
+        "prefs.sqlite3.new-" + dead + "-1-shm",
+        "prefs.sqlite3.new-" + dead + "-12-journal",
+    };
+    const std::vector<std::string> kept{
+        "prefs.sqlite3.new-" + alive + "-1",      // its maker still runs
+        "prefs.sqlite3.new-" + dead + "-1.txt",   // not a name we make
+        "prefs.sqlite3.new-" + dead + "-1-wal2",  // nor this
+        "prefs.sqlite3.new-0" + dead + "-1",      // nor a number written so
+        "prefs.sqlite3.new-" + dead,              // nor a draft without its count
+        "prefs.sqlite3.new--1-1",                 // nor a pid below one
+        "other.sqlite3.new-" + dead + "-1",       // another store's draft
+        "prefs.sqlite3.damaged-2024-01-01_00-00-00",
+    };
+    for (const std::string& name : stale) {
+        WriteAll(dir_ / name, "draft");
+    }
+    for (const std::string& name : kept) {
+        WriteAll(dir_ / name, "someone's");
+    }
+    fs::create_directory(dir_ / ("prefs.sqlite3.new-" + dead + "-2"));  // a folder is not ours
+    fs::create_symlink(dir_ / kept[0], dir_ / ("prefs.sqlite3.new-" + dead + "-3"));
+
+    WriteRealStore(path_);
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadAll(dir_ / name), "someone's") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / ("prefs.sqlite3.new-" + dead + "-2")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ("prefs.sqlite3.new-" + dead + "-3")));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("removed 4 file(s)"), std::string::npos) << log_[0];
+    EXPECT_EQ(PreferenceStore(path_).GetInt("money"), 500);
+}
+
 // One running copy at a time writes a store: the second to claim it is told, and may claim it
 // once the first has let it go.
 TEST_F(PreferenceStoreTest, OnlyOneHolderAtATimeClaimsAStore) {

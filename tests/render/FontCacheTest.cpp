@@ -1,5 +1,5 @@
 // The font atlas cache: an atlas read back from the cache is the one a bake makes, and a damaged
-// entry only costs a bake. No window needed.
+// entry (cut, lengthened or with a byte garbled) only costs a bake. No window needed.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,15 @@ namespace kd {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Same length, one byte changed: only a checksum can tell.
+void FlipByte(const fs::path& path, std::uintmax_t offset) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg(static_cast<std::streamoff>(offset));
+    const char byte = static_cast<char>(file.get());
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(static_cast<char>(byte ^ 0x5a));
+}
 
 class FontCacheTest : public ::testing::Test {
 protected:
@@ -95,6 +104,10 @@ TEST_F(FontCacheTest, ADamagedEntryIsBakedAgainAndReplaced) {
              std::ofstream(p, std::ios::binary | std::ios::app) << "extra";
          }},
         {"empty", [](const fs::path& p, std::uintmax_t) { fs::resize_file(p, 0); }},
+        {"a texel garbled", [](const fs::path& p, std::uintmax_t n) { FlipByte(p, n - n / 3); }},
+        {"a metric garbled", [](const fs::path& p, std::uintmax_t) { FlipByte(p, 24); }},
+        {"a glyph garbled",
+         [](const fs::path& p, std::uintmax_t) { FlipByte(p, 92); }},  // the space's advance
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
