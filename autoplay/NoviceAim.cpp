@@ -48,4 +48,10 @@ std::optional<Vec2> NoviceTarget(Vec2 hero, std::span<const Sight> sights, const
     return std::nullopt;
 }
 
+Vec2 OpenField(Vec2 hero, const AimRules& rules) {
+    const float fromCastle = glm::length(hero);
+    const Vec2 away = fromCastle > rules.nearest ? hero / fromCastle : Vec2{0.0f, -1.0f};
+    return hero + away * rules.practiceReach;
+}
+
 }  // namespace kd

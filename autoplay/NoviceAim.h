@@ -1,8 +1,9 @@
 #pragma once
 // What a person new to the game throws the hero at: the mask once it lies on the ground; else
 // the enemy nearest the castle when one has come close to it; else whatever lies nearest the
-// hero. No weighing of paths: one thing at a time, the thing that catches the eye. Distances are
-// on the ground; the castle stands on the axis.
+// hero. No weighing of paths: one thing at a time, the thing that catches the eye. With nothing
+// in sight and the tutorial's hint asking for a throw, it tries one into the open field, away
+// from the castle. Distances are on the ground; the castle stands on the axis.
 
 #include <optional>
 #include <span>
@@ -15,9 +16,14 @@ namespace kd {
 struct AimRules {
     float threatDistance = 10.0f;  ///< an enemy this near the castle draws the eye first
     float nearest = 0.3f;          ///< a sight nearer the hero than this is not aimed at
+    float practiceReach = 6.0f;    ///< how far a try into the open field aims from the hero
 };
 
 /// Where the novice standing at `hero` aims among `sights`; none when nothing is in sight.
 std::optional<Vec2> NoviceTarget(Vec2 hero, std::span<const Sight> sights, const AimRules& rules);
+
+/// Where a try throw from `hero` aims when nothing is in sight: `practiceReach` on, away from the
+/// castle (toward the camera's side when the hero stands on the axis).
+Vec2 OpenField(Vec2 hero, const AimRules& rules);
 
 }  // namespace kd

@@ -187,5 +187,23 @@ TEST(NoviceAim, OneThingCatchesTheEye) {
     }
 }
 
+TEST(NoviceAim, WithNothingInSightATryGoesIntoTheOpenFieldAwayFromTheCastle) {
+    const AimRules rules;
+    struct Case {
+        Vec2 hero;
+        Vec2 target;
+    };
+    const Case cases[] = {
+        {{0.0f, -5.0f}, {0.0f, -5.0f - rules.practiceReach}},
+        {{3.0f, 4.0f}, {3.0f + 0.6f * rules.practiceReach, 4.0f + 0.8f * rules.practiceReach}},
+        {{0.0f, 0.0f}, {0.0f, -rules.practiceReach}},  // on the castle: toward the camera
+    };
+    for (const Case& c : cases) {
+        const Vec2 target = OpenField(c.hero, rules);
+        EXPECT_NEAR(target.x, c.target.x, 1e-5f);
+        EXPECT_NEAR(target.y, c.target.y, 1e-5f);
+    }
+}
+
 }  // namespace
 }  // namespace kd
