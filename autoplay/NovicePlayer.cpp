@@ -178,7 +178,9 @@ bool NovicePlayer::ThrowTheHero(World& world, const Glimpse& seen, double now) {
     const Vec2 screen = world.ScreenSize();
     const float unitsPerPixel = learner_.UnitsPerPixel();
     const Fence walls = seen.fence.Shrunk(rules_.throws.wallClearance);
-    const Vec2 to = glm::clamp(*target, walls.min, walls.max) - from;
+    const Vec2 to = AroundTheCastle(from, glm::clamp(*target, walls.min, walls.max), walls,
+                                    rules_.throws.castleClearance, rules_.aim) -
+                    from;
     const float distance = glm::length(to);
     if (distance < rules_.aim.nearest) {
         return false;

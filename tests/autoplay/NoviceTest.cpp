@@ -205,5 +205,31 @@ TEST(NoviceAim, WithNothingInSightATryGoesIntoTheOpenFieldAwayFromTheCastle) {
     }
 }
 
+TEST(NoviceAim, WithTheCastleInTheWayItThrowsPastTheNearerCorner) {
+    const AimRules rules;
+    const float clearance = 3.7f;
+    const float out = clearance + rules.castleBerth;
+    const Fence walls{{-8.2f, -12.2f}, {8.2f, 12.2f}, true};
+    struct Case {
+        const char* name;
+        Vec2 hero;
+        Vec2 target;
+        Vec2 aim;
+    };
+    const Case cases[] = {
+        {"a clear way", {-8.0f, -6.0f}, {6.0f, -6.0f}, {6.0f, -6.0f}},
+        {"behind the castle, a little below the axis", {-8.0f, -1.0f}, {6.0f, 0.0f}, {-out, -out}},
+        {"behind the castle, a little above it", {-8.0f, 1.0f}, {6.0f, 0.0f}, {-out, out}},
+        {"at the walls", {-8.0f, 0.0f}, {3.0f, 0.5f}, {3.0f, 0.5f}},
+        {"at a corner already: on to the next", {-4.6f, -4.4f}, {6.0f, 0.0f}, {out, -out}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec2 aim = AroundTheCastle(c.hero, c.target, walls, clearance, rules);
+        EXPECT_NEAR(aim.x, c.aim.x, 1e-5f);
+        EXPECT_NEAR(aim.y, c.aim.y, 1e-5f);
+    }
+}
+
 }  // namespace
 }  // namespace kd
