@@ -18,6 +18,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 const Fence kField{{-20.0f, -20.0f}, {20.0f, 20.0f}, true};
 
+void ExpectNear(Vec2 got, Vec2 wanted) {
+    EXPECT_NEAR(got.x, wanted.x, 1e-5f);
+    EXPECT_NEAR(got.y, wanted.y, 1e-5f);
+}
+
 // A field of one coin whose x is the time it was seen, so that a glimpse tells its age.
 std::vector<Sight> CoinAt(double time) {
     return {{{static_cast<float>(time), 0.0f}, SightKind::Coin}};
@@ -199,9 +204,7 @@ TEST(NoviceAim, WithNothingInSightATryGoesIntoTheOpenFieldAwayFromTheCastle) {
         {{0.0f, 0.0f}, {0.0f, -rules.practiceReach}},  // on the castle: toward the camera
     };
     for (const Case& c : cases) {
-        const Vec2 target = OpenField(c.hero, rules);
-        EXPECT_NEAR(target.x, c.target.x, 1e-5f);
-        EXPECT_NEAR(target.y, c.target.y, 1e-5f);
+        ExpectNear(OpenField(c.hero, rules), c.target);
     }
 }
 
@@ -225,9 +228,7 @@ TEST(NoviceAim, WithTheCastleInTheWayItThrowsPastTheNearerCorner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Vec2 aim = AroundTheCastle(c.hero, c.target, walls, clearance, rules);
-        EXPECT_NEAR(aim.x, c.aim.x, 1e-5f);
-        EXPECT_NEAR(aim.y, c.aim.y, 1e-5f);
+        ExpectNear(AroundTheCastle(c.hero, c.target, walls, clearance, rules), c.aim);
     }
 }
 
