@@ -46,9 +46,10 @@ void Autoplayer::FollowHero(World& world) {
 bool Autoplayer::TapAButton(World& world) {
     board_.Refresh(world);
     UiSystem* ui = world.FindSystem<UiSystem>();
-    if (ui == nullptr) {
+    if (ui == nullptr || board_.Known().empty()) {
         return false;
     }
+    ui->HoldLayoutUntilNextFrame(world);  // looking changes nothing: one layout for every button
     for (const KnownButton& known : board_.Known()) {
         const std::optional<Vec2> at = ButtonBoard::TapPoint(world, *ui, known);
         if (!at || !WorthTapping(world, known)) {

@@ -1,5 +1,6 @@
 #include "autoplay/FieldView.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -24,10 +25,19 @@ constexpr float kLyingHeight = 1.5f;  // a pickup below this lies on the ground 
 
 // A fallen enemy plays its death on screen; a troll just hit flinches, and a hero thrown at it
 // then would pass through it.
-bool FallenOrFlinching(const SceneObject& enemy) {
-    const Animator* animator = enemy.GetComponentInChildren<Animator>();
+bool FallenOrFlinching(const Animator* animator) {
     return animator != nullptr &&
            (animator->CurrentState() == "Death" || animator->CurrentState() == "Damage");
+}
+
+// The newest pose stamp of an object and those above it: its world pose is what it was while
+// this stays the same.
+std::uint64_t ChainPoseStamp(const SceneObject& object) {
+    std::uint64_t stamp = 0;
+    for (const SceneObject* at = &object; at != nullptr; at = at->Parent()) {
+        stamp = std::max(stamp, at->PoseStamp());
+    }
+    return stamp;
 }
 
 // Tagged things are seen whole: nothing below a tagged object is collected.
@@ -83,7 +93,7 @@ void FieldView::Look(const World& world) {
     sights_.clear();
     fence_.seen = false;
     FindTagged(world);
-    for (const Tagged& tagged : tagged_) {
+    for (Tagged& tagged : tagged_) {
         if (tagged.object->IsLive()) {
             See(tagged);
         }
@@ -117,27 +127,40 @@ FieldView::Tagged FieldView::Judged(const SceneObject& object) {
         return {&object, Role::Border};
     }
     const std::optional<SightKind> kind = SightKindOf(tag);
-    return kind ? Tagged{&object, Role::Sight, *kind} : Tagged{&object, Role::Unseen};
+    if (!kind) {
+        return {&object, Role::Unseen};
+    }
+    const Animator* animator = IsEnemy(*kind) ? object.GetComponentInChildren<Animator>() : nullptr;
+    return {&object, Role::Sight, *kind, animator};
 }
 
-void FieldView::See(const Tagged& tagged) {
+Vec3 FieldView::PositionOf(Tagged& tagged) {
+    const std::uint64_t stamp = ChainPoseStamp(*tagged.object);
+    if (tagged.poseSeen == 0 || stamp != tagged.poseSeen) {
+        tagged.position = tagged.object->Position();
+        tagged.poseSeen = stamp;
+    }
+    return tagged.position;
+}
+
+void FieldView::See(Tagged& tagged) {
     const SceneObject& object = *tagged.object;
     if (tagged.role == Role::Hero) {
         hero_ = ObjectRef(&object);
         return;
     }
     if (tagged.role == Role::Border) {
-        const Vec2 at = Ground(object.Position());
+        const Vec2 at = Ground(PositionOf(tagged));
         fence_.min = fence_.seen ? glm::min(fence_.min, at) : at;
         fence_.max = fence_.seen ? glm::max(fence_.max, at) : at;
         fence_.seen = true;
         return;
     }
     if (IsEnemy(tagged.kind)) {
-        if (!FallenOrFlinching(object)) {
-            sights_.push_back({Ground(object.Position()), tagged.kind});
+        if (!FallenOrFlinching(tagged.animator)) {
+            sights_.push_back({Ground(PositionOf(tagged)), tagged.kind});
         }
-    } else if (const Vec3 position = object.Position(); position.y < kLyingHeight) {
+    } else if (const Vec3 position = PositionOf(tagged); position.y < kLyingHeight) {
         sights_.push_back({Ground(position), tagged.kind});
     }
 }

@@ -15,6 +15,7 @@
 
 namespace kd {
 
+class Animator;
 class SceneObject;
 class World;
 
@@ -69,17 +70,23 @@ public:
     SceneObject* Hero() const { return hero_.Get(); }
 
 private:
-    // What a tagged object is to the player, judged from its tag once, when it is found.
+    // What a tagged object is to the player, judged from its tag once, when it is found, and
+    // where it was last seen: most of the field (the fence, the coins lying) stands still.
     enum class Role { Hero, Border, Sight, Unseen };
     struct Tagged {
         const SceneObject* object = nullptr;
         Role role = Role::Unseen;
         SightKind kind = SightKind::Soldier;  // for Role::Sight
+        // An enemy's animator, found once: it is part of the enemy from its making.
+        const Animator* animator = nullptr;
+        Vec3 position{0.0f};         // world position when the pose stamps above were `poseSeen`
+        std::uint64_t poseSeen = 0;  // 0: not yet read
     };
 
     void FindTagged(const World& world);
     static Tagged Judged(const SceneObject& object);
-    void See(const Tagged& tagged);
+    void See(Tagged& tagged);
+    static Vec3 PositionOf(Tagged& tagged);
 
     std::vector<Sight> sights_;
     Fence fence_;

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 build_packages=(
     build-essential cmake ninja-build pkg-config
     libglm-dev libbullet-dev libsdl2-dev libepoxy-dev libgles-dev libegl-dev
-    libstb-dev nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
+    libstb-dev nlohmann-json3-dev libsimdjson-dev libsqlite3-dev fonts-dejavu-core
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format

@@ -3,7 +3,10 @@
 // the program's log says the frame was presented; the run's whole length, its exit included, is
 // the counter `exit_ms`. Headless, where nothing is presented, the time is to its exit. Medians
 // of several runs after one left out (the first windowed run of a machine also fills the font
-// atlas cache).
+// atlas cache). Each run is paired with one of its floor program, measured alike: headless, an
+// empty program linked to the game's libraries; windowed, one that opens the same window and
+// context and presents a cleared frame. The counters `floor_ms` and `x_floor` give the floor and
+// the game's ratio to it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -56,15 +59,14 @@ bool ReadUntilFirstFrame(int log) {
     return false;
 }
 
-// Runs the program once with `args` and its log on a pipe; nothing when it could not be run or
+// Runs `program` once with `args` and its log on a pipe; nothing when it could not be run or
 // failed.
-std::optional<StartTimes> RunOnce(std::vector<std::string> args) {
+std::optional<StartTimes> RunOnce(std::string program, std::vector<std::string> args) {
     int log[2];
     if (pipe(log) != 0) {
         return std::nullopt;
     }
     args.insert(args.end(), {"--log", "/dev/fd/" + std::to_string(kLogFd)});
-    std::string program = KEEPDASH_PROGRAM;
     const std::vector<char*> argv = Argv(program, args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -96,28 +98,36 @@ std::optional<StartTimes> RunOnce(std::vector<std::string> args) {
     return StartTimes{seconds(presented ? firstFrame : end), seconds(end)};
 }
 
-void MeasureStart(benchmark::State& state, std::vector<std::string> args) {
+void MeasureStart(benchmark::State& state, std::vector<std::string> args, const char* floor) {
     // The store of a previous start, as a player's is.
     const fs::path prefs = fs::temp_directory_path() / "keepdash-start-bench.sqlite3";
     args.insert(args.end(), {"--frames", "1", "--prefs", prefs.string()});
     static bool warm = false;  // one run first: the page cache, the font atlas cache
-    if (!warm && !RunOnce(args)) {
+    if (!warm && !RunOnce(KEEPDASH_PROGRAM, args)) {
         state.SkipWithError("keepdash --frames 1 failed (no display?)");
         return;
     }
     warm = true;
     double exitSeconds = 0.0;
+    double floorSeconds = 0.0;
+    double gameSeconds = 0.0;
     for (auto _ : state) {
-        const std::optional<StartTimes> times = RunOnce(args);
-        if (!times) {
-            state.SkipWithError("keepdash --frames 1 failed");
+        const std::optional<StartTimes> times = RunOnce(KEEPDASH_PROGRAM, args);
+        const std::optional<StartTimes> floorTimes = RunOnce(floor, args);
+        if (!times || !floorTimes) {
+            state.SkipWithError("keepdash --frames 1 or its floor failed");
             break;
         }
         state.SetIterationTime(times->firstFrameSeconds);
         exitSeconds += times->exitSeconds;
+        gameSeconds += times->firstFrameSeconds;
+        floorSeconds += floorTimes->firstFrameSeconds;
     }
     state.counters["exit_ms"] =
         benchmark::Counter(exitSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["floor_ms"] =
+        benchmark::Counter(floorSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["x_floor"] = floorSeconds > 0.0 ? gameSeconds / floorSeconds : 0.0;
 }
 
 void BM_WindowedStart(benchmark::State& state) {
@@ -125,7 +135,7 @@ void BM_WindowedStart(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    MeasureStart(state, {});
+    MeasureStart(state, {}, WINDOW_FLOOR_PROGRAM);
 }
 BENCHMARK(BM_WindowedStart)
     ->Iterations(1)
@@ -135,7 +145,7 @@ BENCHMARK(BM_WindowedStart)
     ->UseManualTime();
 
 void BM_HeadlessStart(benchmark::State& state) {
-    MeasureStart(state, {"--headless"});
+    MeasureStart(state, {"--headless"}, EMPTY_FLOOR_PROGRAM);
 }
 BENCHMARK(BM_HeadlessStart)
     ->Iterations(1)

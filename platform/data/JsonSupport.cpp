@@ -6,7 +6,12 @@
 #include <cctype>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <utility>
+
+#ifdef KEEPDASH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace kd {
 namespace {
@@ -161,12 +166,99 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return at(a.size(), b.size());
 }
 
+#ifdef KEEPDASH_SIMDJSON
+bool Replay(simdjson::dom::element value, SyntaxCheck& check);
+
+bool ReplayList(simdjson::dom::array list, SyntaxCheck& check) {
+    if (!check.start_array(static_cast<std::size_t>(-1))) {
+        return false;
+    }
+    for (const simdjson::dom::element element : list) {
+        if (!Replay(element, check)) {
+            return false;
+        }
+    }
+    return check.end_array();
+}
+
+bool ReplayObject(simdjson::dom::object object, SyntaxCheck& check) {
+    if (!check.start_object(static_cast<std::size_t>(-1))) {
+        return false;
+    }
+    for (const simdjson::dom::key_value_pair member : object) {
+        std::string key(member.key);
+        if (!check.key(key) || !Replay(member.value, check)) {
+            return false;
+        }
+    }
+    return check.end_object();
+}
+
+bool ReplayString(std::string_view text, SyntaxCheck& check) {
+    std::string value(text);
+    return check.string(value);
+}
+
+// Feeds a parsed value to the checker as nlohmann's parser does while it reads the text: the
+// same calls in the same order, a number's kind told as nlohmann tells it (a whole number is
+// unsigned unless it is negative). False when the checker stops.
+bool Replay(simdjson::dom::element value, SyntaxCheck& check) {
+    using Type = simdjson::dom::element_type;
+    switch (value.type()) {
+        case Type::ARRAY:
+            return ReplayList(value.get_array().value_unsafe(), check);
+        case Type::OBJECT:
+            return ReplayObject(value.get_object().value_unsafe(), check);
+        case Type::INT64:
+            if (const std::int64_t number = value.get_int64().value_unsafe(); number < 0) {
+                return check.number_integer(number);
+            }
+            return check.number_unsigned(value.get_uint64().value_unsafe());
+        case Type::UINT64:
+            return check.number_unsigned(value.get_uint64().value_unsafe());
+        case Type::DOUBLE:
+            return check.number_float(value.get_double().value_unsafe(), {});
+        case Type::STRING:
+            return ReplayString(value.get_string().value_unsafe(), check);
+        case Type::BOOL:
+            return check.boolean(value.get_bool().value_unsafe());
+        case Type::NULL_VALUE:
+            return check.null();
+    }
+    return false;
+}
+
+// simdjson reads the text several times faster than nlohmann's lexer, which was half of a
+// headless start. It reads only well-formed text, and refuses all that nlohmann refuses (bad
+// syntax, bad UTF-8, lone surrogates, numbers out of range, a byte order mark) and a few texts
+// nlohmann takes (integers past 64 bits): what it refuses is read again by nlohmann, so every
+// message, its place and the tree built are what they were. None when it refuses the text.
+std::optional<bool> ParseFast(SyntaxCheck& check, std::string_view text) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    return Replay(root, check);
+}
+#endif
+
+// Reads `text` through `check`: whether the whole text was read.
+bool Parse(SyntaxCheck& check, std::string_view text) {
+#ifdef KEEPDASH_SIMDJSON
+    if (const std::optional<bool> parsed = ParseFast(check, text)) {
+        return *parsed;
+    }
+#endif
+    return Json::sax_parse(text.begin(), text.end(), &check);
+}
+
 }  // namespace
 
 bool ParseJson(const std::string& file, std::string_view text, Json& out, DataErrors& errors) {
     out = nullptr;
     SyntaxCheck check(file, text, errors, out);
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &check);
+    const bool parsed = Parse(check, text);
     if (!parsed || !check.Ok()) {
         out = nullptr;
         return false;

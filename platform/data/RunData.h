@@ -18,11 +18,6 @@ public:
     /// Keeps `object` under `name`; returns it. Null, and nothing kept, when the name is taken
     /// or the object is null.
     DataObject* Add(std::string name, std::unique_ptr<DataObject> object);
-    /// Makes a default T under `name`; null when the name is taken.
-    template <class T>
-    T* Emplace(std::string name) {
-        return static_cast<T*>(Add(std::move(name), std::make_unique<T>()));
-    }
 
     /// The object named `name`, or null.
     DataObject* Find(std::string_view name) const;

@@ -59,10 +59,10 @@ void UiSystem::PartChanged(const Component& part) {
 // height would make, not one blown up to its width; a screen squarer than 9:16 by 9/16 of its
 // longer side, so that bands laid out for a 9:16 screen still fit along it.
 float UiSystem::ScreenScale(const World& world, float referenceWidth) {
-    constexpr float kNarrowest = 9.0f / 16.0f;
+    constexpr float kTallest = 16.0f / 9.0f;  // the reference screen's height over its width
     const Vec2 screen = world.ScreenSize();
-    const float side = std::min({screen.x, screen.y, std::max(screen.x, screen.y) * kNarrowest});
-    return side > 0.0f && referenceWidth > 0.0f ? side / referenceWidth : 1.0f;
+    const float scale = std::min(screen.x / referenceWidth, screen.y / (referenceWidth * kTallest));
+    return scale > 0.0f && referenceWidth > 0.0f ? scale : 1.0f;
 }
 
 // ---- input --------------------------------------------------------------------------------
@@ -154,6 +154,12 @@ int UiSystem::EntryAt(Vec2 point) const {
 
 // ---- layout -------------------------------------------------------------------------------
 
+void UiSystem::HoldLayoutUntilNextFrame(const World& world) {
+    Layout(world);
+    held_ = true;
+    heldFrame_ = world.FrameCount();
+}
+
 namespace {
 
 // Bit for bit: what a placing leaves in an entry.
@@ -206,6 +212,10 @@ void UiSystem::Collect(const SceneObject& object, const Canvas* canvas, int pare
 // bits they were, or a top widget whose fields, pose and space are, is not placed again, since
 // it would come out where it is.
 void UiSystem::Layout(const World& world) {
+    if (held_ && !dirty_ && heldFrame_ == world.FrameCount()) {
+        return;
+    }
+    held_ = false;
     if (dirty_) {
         Gather(world);
     }

@@ -74,9 +74,9 @@ public:
     /// The same for the world canvases' items.
     std::span<const UiDrawItem> WorldItems(const World& world);
 
-    /// Screen pixels per reference pixel for a screen canvas of `referenceWidth`: the screen's
-    /// shorter side is `referenceWidth` reference pixels, or 9/16 of its longer side when that
-    /// is less (a screen squarer than 9:16).
+    /// Screen pixels per reference pixel for a screen canvas of `referenceWidth`: the largest
+    /// that leaves the screen at least `referenceWidth` reference pixels wide and 16/9 of that
+    /// high, so a layout made for a 9:16 portrait screen fits any screen, landscape windows too.
     static float ScreenScale(const World& world, float referenceWidth = 540.0f);
     /// The screen-pixel bounds of `widget` after layout and transforms; false when it is not a
     /// live screen widget.
@@ -85,6 +85,11 @@ public:
     Button* ButtonAt(const World& world, Vec2 point);
     /// The button held by the press in progress, or null.
     Button* PressedButton() const;
+    /// Lays out now and keeps that layout for every question above until the world's next frame
+    /// begins or a widget becomes live or stops being live: for a caller that asks many of them
+    /// between two frames and changes no widget, transform or screen meanwhile (the built-in
+    /// player looking for a button to tap).
+    void HoldLayoutUntilNextFrame(const World& world);
 
     /// A widget became live or stopped being live: the widget list is rebuilt before its next use.
     void MarkDirty() { dirty_ = true; }
@@ -144,6 +149,8 @@ private:
     ObjectRef pressed_;
     std::uint32_t pressedLife_ = 0;
     bool dirty_ = true;
+    bool held_ = false;
+    std::uint64_t heldFrame_ = 0;  // the frame a held layout belongs to
 };
 
 }  // namespace kd

@@ -2,9 +2,9 @@
 // Widgets: rectangles laid out on the screen (or on a canvas in the world) that labels, filled
 // images and buttons draw in and are hit in.
 //
-// Layout, in reference pixels (the screen's shorter side is `referenceWidth` of them, 540 unless
-// a canvas says otherwise; the other side follows the screen's aspect, so a 9:16 portrait screen
-// is 960 high, a 9:21 one 1260, and a 1280×720 landscape one 960 wide and 540 high):
+// Layout, in reference pixels (the screen is `referenceWidth` of them wide, 540 unless a canvas
+// says otherwise, and at least 16/9 of that high; the other side follows the screen's aspect, so
+// a 9:16 portrait screen is 540×960, a 9:21 one 540×1260, and a 1280×720 landscape one 1707×960):
 // - A widget sits in its parent rectangle: the nearest widget above it in the scene tree, else
 //   its canvas, else the screen. Objects between that carry no widget only group.
 // - `anchorMin` and `anchorMax` are fractions of the parent rectangle ((0,0) its lower-left,
@@ -42,7 +42,7 @@ public:
     /// Screen canvas: widgets on the screen. World canvas: widgets in this object's x-y plane,
     /// centred on its origin, following its world transform (a bar above a troll).
     bool worldSpace = false;
-    /// Screen canvas: the screen's shorter side in reference pixels.
+    /// Screen canvas: the screen's width in reference pixels (its height is at least 16/9 of it).
     float referenceWidth = 540.0f;
     /// World canvas: its rectangle in canvas pixels.
     Vec2 size{200.0f, 50.0f};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/graphics/CameraView.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widget.h"
 #include "tests/support/TempFolder.h"
 
 namespace kd {
@@ -159,39 +162,56 @@ TEST_F(GuideTest, TheFirstHintGoesWithTheFirstThrowAndNeverShowsOverTheEndScreen
 }
 
 // The scene's camera, where it follows the hero to (x × 0.8 across, his depth × 0.3 − 13 along),
-// shows the castle whole and both side fences from end to end on every portrait screen from
-// 9:16 to 9:21, wherever in the field the hero stands (his sphere keeps him 0.5 inside).
+// shows what a player needs on every portrait screen from 9:16 to 9:21, wherever in the field the
+// hero stands (his sphere keeps him 0.5 inside): the castle whole, up to its flag, and both side
+// fences along the castle's rows and on to the hero's row, all below the goal line. The fences'
+// ends nearer than the hero may leave the bottom of the screen.
 TEST_F(GuideTest, TheCastleAndBothSideFencesAreInViewWhereverTheHeroIs) {
+    constexpr float kCastleHalf = 3.4f;  // the castle's widest walls
+    constexpr float kFlagTop = 9.1f;
+    constexpr float kFenceX = 9.65f;  // the side fences' outer faces, rails included
+    constexpr float kFenceTop = 1.4f;
     Camera* camera = Camera::Main(*world_);
     ASSERT_NE(camera, nullptr);
+    UiSystem* ui = world_->FindSystem<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    const Widget* goal = world_->Find("Goal")->GetComponent<Widget>();
     SceneObject& eye = camera->Object();
     const float height = eye.Position().y;
-    std::vector<Vec3> shown;
-    for (const float x : {-3.4f, 3.4f}) {  // the castle's widest walls, up to its flag's top
-        for (const float z : {-3.4f, 3.4f}) {
-            shown.push_back({x, 0.0f, z});
-            shown.push_back({x, 9.1f, z});
-        }
-    }
-    for (const float x : {-9.65f, 9.65f}) {  // the side fences' outer faces, rails included
-        for (const float z : {-13.6f, 13.6f}) {
-            shown.push_back({x, 0.0f, z});
-            shown.push_back({x, 1.4f, z});
-        }
-    }
     for (const Vec2 screen : {Vec2{540.0f, 960.0f}, Vec2{540.0f, 1170.0f}, Vec2{540.0f, 1260.0f}}) {
+        world_->SetScreenSize(screen);
+        Vec2 goalMin;
+        Vec2 goalMax;
+        ASSERT_TRUE(ui->ScreenBounds(*world_, *goal, goalMin, goalMax));
         for (const float heroX : {-8.5f, 0.0f, 8.5f}) {
-            for (const float heroZ : {-12.5f, 0.0f, 12.5f}) {
+            for (const float heroZ : {-12.5f, -6.0f, 0.0f, 6.0f, 12.5f}) {
+                std::vector<Vec3> shown;
+                for (const float x : {-kCastleHalf, kCastleHalf}) {
+                    for (const float z : {-kCastleHalf, kCastleHalf}) {
+                        shown.push_back({x, 0.0f, z});
+                        shown.push_back({x, kFlagTop, z});
+                    }
+                }
+                const float fenceFrom = std::min(heroZ, -kCastleHalf);
+                const float fenceTo = std::max(heroZ, kCastleHalf);
+                for (int step = 0; step <= 8; ++step) {
+                    const float z =
+                        fenceFrom + (fenceTo - fenceFrom) * static_cast<float>(step) / 8.0f;
+                    for (const float x : {-kFenceX, kFenceX}) {
+                        shown.push_back({x, 0.0f, z});
+                        shown.push_back({x, kFenceTop, z});
+                    }
+                }
                 eye.SetPosition({heroX * 0.8f, height, heroZ * 0.3f - 13.0f});
                 const CameraView view = CameraView::Of(*camera, screen);
                 for (const Vec3 point : shown) {
                     const std::optional<Vec2> at = view.WorldToScreen(point);
                     ASSERT_TRUE(at.has_value());
                     EXPECT_TRUE(at->x > 0.0f && at->x < screen.x && at->y > 0.0f &&
-                                at->y < screen.y)
+                                at->y < goalMin.y)
                         << screen.y << " high, hero at " << heroX << ", " << heroZ << ": ("
                         << point.x << ", " << point.y << ", " << point.z << ") at " << at->x << ", "
-                        << at->y;
+                        << at->y << ", goal line from " << goalMin.y;
                 }
             }
         }

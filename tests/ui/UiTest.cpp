@@ -195,17 +195,17 @@ TEST(Button, TheTopmostDrawnWidgetDecides) {
     }
 }
 
-// A reference pixel is the shorter side / 540, or 9/16 of the longer side / 540 on a screen
-// squarer than 9:16, so that a landscape window's HUD is no bigger than its height allows.
+// A reference pixel is the width / 540, or the height / 960 where that is less (a screen
+// squarer than 9:16, landscape windows among them), so a 540 × 960 layout fits every screen.
 TEST(Widget, AnchoredWidgetsKeepTheirMarginsOnEveryScreen) {
     struct Screen {
         Vec2 size;
         float scale;  // screen pixels per reference pixel
     };
     const Screen screens[] = {
-        {{540.0f, 960.0f}, 1.0f},      {{540.0f, 1260.0f}, 1.0f},
-        {{1080.0f, 2340.0f}, 2.0f},    {{1280.0f, 720.0f}, 720.0f / 540.0f},
-        {{700.0f, 600.0f}, 0.729167f}, {{768.0f, 1024.0f}, 1024.0f * 9.0f / 16.0f / 540.0f},
+        {{540.0f, 960.0f}, 1.0f},   {{540.0f, 1260.0f}, 1.0f},
+        {{1080.0f, 2340.0f}, 2.0f}, {{1280.0f, 720.0f}, 0.75f},
+        {{700.0f, 600.0f}, 0.625f}, {{768.0f, 1024.0f}, 1024.0f * 9.0f / 16.0f / 540.0f},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.size.x * 10000.0f + screen.size.y);
@@ -370,6 +370,21 @@ TEST(UiSystem, WorldCanvasWidgetsLieInTheCanvasPlane) {
         EXPECT_NEAR(glm::distance(corner, Vec3(c.cornerX, 1.9f, 3.0f)), 0.0f, 1e-5f);
         EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), nullptr);
     }
+}
+
+// A held layout answers every question until the next frame begins, or until a widget becomes
+// live; then the screen is laid out again as it stands.
+TEST(UiSystem, AHeldLayoutLastsUntilTheNextFrameOrANewWidget) {
+    Fixture f;
+    Button& button = f.CentreButton();
+    f.ui.HoldLayoutUntilNextFrame(f.world);
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &button);
+    button.Object().SetLocalPosition({0.0f, 300.0f, 0.0f});
+    f.world.Step(1.0 / 60.0);
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), nullptr);  // moved away, seen
+    f.ui.HoldLayoutUntilNextFrame(f.world);
+    Button& second = f.CentreButton();
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &second);  // a new widget is seen at once
 }
 
 }  // namespace
