@@ -134,16 +134,26 @@ void AbilityManager::Shock() {
     Hide(Ability::Shock);
     TraceAbility(AbilityName(Ability::Shock), "used");
     SoundSystem::Play(*GetWorld(), sounds::kShock);
+    // A shock used while one runs starts the wave again, but each shock keeps its own second of
+    // shaking: stopping the earlier wave must not cut its shake short.
+    StartRoutine(Shaking());
     StopRoutine(_shocking);
     _shocking = StartRoutine(Shocking());
 }
 
+Routine AbilityManager::Shaking() {
+    Camera* camera = _camera.Get();
+    if (camera == nullptr) {
+        co_return;
+    }
+    GetWorld()->Tweens().ShakePosition(camera->Object(), kShockShake);
+    TraceEvent("shake").Field("state", "start").Field("strength", kShockShake.strength);
+    co_await Wait(kShockSeconds);
+    TraceEvent("shake").Field("state", "end").Field("strength", kShockShake.strength);
+}
+
 Routine AbilityManager::Shocking() {
     TweenSystem& tweens = GetWorld()->Tweens();
-    if (Camera* camera = _camera.Get()) {
-        tweens.ShakePosition(camera->Object(), kShockShake);
-        TraceEvent("shake").Field("state", "start").Field("strength", kShockShake.strength);
-    }
     if (SceneObject* wave = ShockWave.Get()) {
         wave->SetActive(true);
         wave->SetLocalScale({0.0f, 1.0f, 0.0f});
@@ -151,7 +161,6 @@ Routine AbilityManager::Shocking() {
         _waveGrowth = tweens.ScaleTo(*wave, Vec3{1.0f}, static_cast<float>(kShockSeconds));
     }
     co_await Wait(kShockSeconds);
-    TraceEvent("shake").Field("state", "end").Field("strength", kShockShake.strength);
     if (SceneObject* wave = ShockWave.Get()) {
         wave->SetLocalScale(Vec3{0.0f});
         wave->SetActive(false);

@@ -78,6 +78,7 @@ private:
     void Open(Ability ability);
     void Hide(Ability ability);
     Routine Vacuuming(double t);
+    Routine Shaking();
     Routine Shocking();
 
     RoutineId _vacuuming = 0;

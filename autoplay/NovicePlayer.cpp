@@ -22,7 +22,7 @@ void NovicePlayer::Act(World& world) {
     // A person's clock: slow motion and paused panels do not slow their reactions down.
     const double now = world.RealTime();
     TakeIn(world, now);
-    if (hand_.Continue(world) || ReadTheTutorial(world, now)) {
+    if (hand_.Continue(world) || ReadTheTutorial(world, now) || ReadTheHint(world, now)) {
         return;
     }
     const Glimpse* seen = memory_.Recalled(now);
@@ -92,6 +92,27 @@ bool NovicePlayer::ReadTheTutorial(World& world, double now) {
     return true;  // reading: nothing else meanwhile
 }
 
+// A banner, not a button: once read, it leaves the novice free to play, with a throw into the
+// open field in mind for as long as the banner asks for one.
+bool NovicePlayer::ReadTheHint(World& world, double now) {
+    if (!hint_ && world.FrameCount() % kFramesBetweenSearches == 0) {
+        hint_ = ObjectRef(world.Find(rules_.throwHint));
+    }
+    const SceneObject* hint = hint_.Get();
+    if (hint == nullptr || !hint->IsLive()) {
+        practising_ = false;
+        return false;
+    }
+    if (practising_) {
+        return false;
+    }
+    practising_ = MakeUpMind(hint, rules_.tutorialReading, now);
+    if (practising_) {
+        patience_.Drop();
+    }
+    return true;
+}
+
 bool NovicePlayer::TapAButton(World& world, const Glimpse* seen, double now) {
     board_.Refresh(world);
     UiSystem* ui = world.FindSystem<UiSystem>();
@@ -146,7 +167,10 @@ bool NovicePlayer::MakeUpMind(const SceneObject* what, Seconds hesitation, doubl
 
 bool NovicePlayer::ThrowTheHero(World& world, const Glimpse& seen, double now) {
     const Vec2 from = seen.hero.at;
-    const std::optional<Vec2> target = NoviceTarget(from, seen.sights, rules_.aim);
+    std::optional<Vec2> target = NoviceTarget(from, seen.sights, rules_.aim);
+    if (!target && practising_) {
+        target = OpenField(from, rules_.aim);
+    }
     if (!target || !seen.fence.seen) {
         return false;
     }
@@ -154,7 +178,9 @@ bool NovicePlayer::ThrowTheHero(World& world, const Glimpse& seen, double now) {
     const Vec2 screen = world.ScreenSize();
     const float unitsPerPixel = learner_.UnitsPerPixel();
     const Fence walls = seen.fence.Shrunk(rules_.throws.wallClearance);
-    const Vec2 to = glm::clamp(*target, walls.min, walls.max) - from;
+    const Vec2 to = AroundTheCastle(from, glm::clamp(*target, walls.min, walls.max), walls,
+                                    rules_.throws.castleClearance, rules_.aim) -
+                    from;
     const float distance = glm::length(to);
     if (distance < rules_.aim.nearest) {
         return false;

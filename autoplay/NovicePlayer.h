@@ -7,7 +7,8 @@
 // - it throws at one thing at a time, the one that catches the eye (NoviceAim.h), with its aim
 //   and the drag's length a little off (Slips.h), and no more often than once in a while;
 // - it takes its time over the shop and the abilities, and reads each tutorial step before it
-//   taps the tutorial's button (Patience.h);
+//   taps the tutorial's button (Patience.h); it reads the throw's hint too, and then, with
+//   nothing yet to throw at, tries a throw into the open field as the hint asks;
 // - it buys as the tutorial teaches, both upgrades and then a coin for the mask (ShopRules.h),
 //   and uses an ability where it plainly pays (AbilityRules.h).
 // Its slips and hesitations come from a generator of its own, seeded with the run.
@@ -45,6 +46,7 @@ public:
         Seconds abilityHesitation{2.0f, 5.0f};  ///< before using an ability
         Seconds tutorialReading{1.5f, 3.0f};    ///< reading a tutorial step before tapping on
         std::string_view tutorialButton = "Tutorial Button";  ///< the button a step waits on
+        std::string_view throwHint = "Tutorial Hint";         ///< the banner that asks for a throw
         AimRules aim;                                         ///< what catches its eye
         HandRules hand;
         float stillSpeed = 1.3f;  ///< units per second under which the hero can be thrown
@@ -66,6 +68,7 @@ private:
     void TakeIn(World& world, double now);
     void FollowHero(World& world);
     bool ReadTheTutorial(World& world, double now);
+    bool ReadTheHint(World& world, double now);
     bool TapAButton(World& world, const Glimpse* seen, double now);
     bool Wants(const KnownButton& known, const Glimpse* seen);
     Seconds HesitationOver(ButtonUse use) const;
@@ -84,6 +87,8 @@ private:
     Patience patience_;
     PointerHand hand_;
     ObjectRef tutorial_;
+    ObjectRef hint_;
+    bool practising_ = false;  // the hint has been read: a throw into the open field will do
     bool following_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "gamebase/Tags.h"
+#include "hero/CircleController.h"
 #include "hero/HeroMovementController.h"
 #include "platform/Operations.h"
 #include "platform/SceneObject.h"
@@ -124,6 +125,8 @@ void TutorialController::OnFrame() {
         const HeroMovementController* hero = HeroMovementController::instance.Get();
         if (hero != nullptr && hero->Throws() > 0) {
             Finish(Step::Throw, "done");
+        } else {
+            HoldRing();
         }
         return;
     }
@@ -202,6 +205,7 @@ void TutorialController::Show(Step step) {
             text->SetText(lesson.text);
         }
         SetActive(_hint, true);
+        HoldRing();
         return;
     }
     if (Label* title = _cardTitle.Get()) {
@@ -227,6 +231,7 @@ void TutorialController::Finish(Step step, std::string_view state) {
     if (step == Step::Throw) {
         HoldWaves(false);
     }
+    LetRingGo();
     _shown = Step::None;
     SetActive(_hint, false);
     SetActive(_card, false);
@@ -276,8 +281,31 @@ void TutorialController::HoldWaves(bool held) {
     SetActive(_waves, !held);
 }
 
+// Put back each frame to the size it had when first held: the ring's own step shrinks it on,
+// before or after this one, and its size stays the same either way.
+void TutorialController::HoldRing() {
+    CircleController* ring = CircleController::instance.Get();
+    if (ring == nullptr) {
+        return;
+    }
+    if (!_ringHeldAt) {
+        _ringHeldAt = ring->Object().LocalScale();
+        TraceEvent("ringHold").Field("value", true);
+        return;
+    }
+    ring->Object().SetLocalScale(*_ringHeldAt);
+}
+
+void TutorialController::LetRingGo() {
+    if (_ringHeldAt) {
+        _ringHeldAt.reset();
+        TraceEvent("ringHold").Field("value", false);
+    }
+}
+
 void TutorialController::CloseAll() {
     _closed = true;
+    LetRingGo();
     if (_shown != Step::None) {
         TraceEvent("tutorial").Field("step", LessonOf(_shown).name).Field("state", "closed");
         _shown = Step::None;

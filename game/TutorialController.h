@@ -4,19 +4,22 @@
 // appears. A step that needs reading is a card over the dimmed, held game (PauseReason::
 // Tutorial) with a "Got it" button (the object "Tutorial Button") and a "Skip" button; the
 // throw is a hint over the running game, and the waves are held until the first throw, so that
-// no enemy reaches the castle before it. Skip ends all teaching for good; the settings' button
-// "Tutorial" (Replay) starts it again.
+// no enemy reaches the castle before it; the ring is held at its size meanwhile, since nothing
+// the player could do would save it (traced as `ringHold`). Skip ends all teaching for good; the
+// settings' button "Tutorial" (Replay) starts it again.
 //
 // The store remembers what has been seen (keys::kTutorialLesson and the four introduction
 // keys), so a level lost midway goes on with the lesson where it stopped. A run teaches only
 // when `teaches` says so (the app: a windowed first run, or --tutorial), so seeded runs keep
 // their timings. Every step is traced as `tutorial` (docs/TRACE.md).
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Handle.h"
+#include "platform/Math.h"
 
 namespace kd {
 
@@ -41,7 +44,8 @@ public:
     void OnCreate() override;
     /// Counts what the level holds at its start, so that only what is new shows.
     void OnFirstFrame() override;
-    /// Shows the next step whose moment has come; closes everything when the level ends.
+    /// Shows the next step whose moment has come and holds the ring while the throw's hint
+    /// waits; closes everything when the level ends.
     void OnFrame() override;
 
     void VisitFields(FieldVisitor& v) override;
@@ -65,6 +69,8 @@ private:
     void Show(Step step);
     void Finish(Step step, std::string_view state);
     void HoldWaves(bool held);
+    void HoldRing();
+    void LetRingGo();
     void CloseAll();
 
     Step _shown = Step::None;
@@ -75,6 +81,7 @@ private:
     int _trollsAtStart = 0;
     int _purchasesAtStart = 0;
     std::vector<SceneObject*> _found;  // reused by the search for water
+    std::optional<Vec3> _ringHeldAt;   // the ring's size while the throw's hint holds it
 };
 
 /// Registers "TutorialController.Next", "TutorialController.Skip", "TutorialController.Replay".

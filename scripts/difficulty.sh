@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the game's difficulty against the built-in players, headless, on scratch stores: the
 # novice plays each level on its own (levels 0 to 4, started with --set LevelValue=N and the
-# upgrades a campaign has bought by then, with no money), the expert
-# plays the five levels in a row from the first. Prints one row per level played (won or lost,
+# upgrades a campaign has bought by then, with no money) with the tutorial on, as a first run
+# has it: level 0 from a fresh store, so with the whole lesson, and later levels with the lesson
+# marked as seen, so only the introductions of what shows up there. The expert plays the five
+# levels in a row from the first, without the tutorial. Prints one row per level played (won or lost,
 # real seconds), then per level and player the wins out of the seeds and the aims they are held to.
 # Usage: scripts/difficulty.sh [path/to/keepdash]   (default: the release build)
 # JOBS=N runs N games at once (default 6); SEEDS="1 2 3" picks the seeds (default 1 to 10).
@@ -17,7 +19,12 @@ trap 'rm -rf "$scratch"' EXIT
 # One game: prints "level player seed outcome real-seconds" for each level it played.
 play() {
     local player=$1 seed=$2 level=$3 count=$4
-    timeout 600 "$program" --headless --autoplay --player "$player" --levels "$count" \
+    local teaching=()
+    if [ "$player" = novice ]; then
+        teaching=(--tutorial)
+        [ "$level" -gt 0 ] && teaching+=(--set TutorialLesson=6) # the lesson's six steps
+    fi
+    timeout 600 "$program" --headless --autoplay --player "$player" --levels "$count" "${teaching[@]}" \
         --seed "$seed" --set LevelValue="$level" --set LevelIndex="$level" \
         --set weaponValue="$level" --set partValue="$level" \
         --set _pricesWValue="$level" --set _pricesCValue="$level" --prefs "$scratch/$player-$seed-$level.sqlite3" 2>/dev/null |

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyTrollController.h"
 #include "enemies/MarchingEnemy.h"
@@ -164,6 +165,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondPressCase{"shock", &AbilityManager::ShockOpen, &AbilityManager::Shock,
                                       "Shock Wave", 1.0}),
     CaseName<SecondPressCase>);
+
+TEST(ShockWave, ASecondShockWhileOneRunsLeavesEachItsOwnSecondOfShaking) {
+    AbilityWorld w;
+    AbilityManager& abilities = w.Abilities();
+    w.StartTrace();
+    abilities.ShockOpen();
+    abilities.Shock();
+    w.Seconds(0.3);
+    abilities.ShockOpen();
+    abilities.Shock();
+    w.Seconds(1.5);
+    std::vector<double> starts;
+    std::vector<double> ends;
+    for (const nlohmann::json& shake : w.Traced("shake")) {
+        (shake["state"] == "start" ? starts : ends).push_back(shake["scaled"].get<double>());
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(ends.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(ends[i] - starts[i], 1.0, 2 * kFrame) << "shock " << i;
+    }
+}
 
 }  // namespace
 }  // namespace kd::test

@@ -18,6 +18,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 const Fence kField{{-20.0f, -20.0f}, {20.0f, 20.0f}, true};
 
+void ExpectNear(Vec2 got, Vec2 wanted) {
+    EXPECT_NEAR(got.x, wanted.x, 1e-5f);
+    EXPECT_NEAR(got.y, wanted.y, 1e-5f);
+}
+
 // A field of one coin whose x is the time it was seen, so that a glimpse tells its age.
 std::vector<Sight> CoinAt(double time) {
     return {{{static_cast<float>(time), 0.0f}, SightKind::Coin}};
@@ -184,6 +189,46 @@ TEST(NoviceAim, OneThingCatchesTheEye) {
             EXPECT_FLOAT_EQ(target->x, c.target->x);
             EXPECT_FLOAT_EQ(target->y, c.target->y);
         }
+    }
+}
+
+TEST(NoviceAim, WithNothingInSightATryGoesIntoTheOpenFieldAwayFromTheCastle) {
+    const AimRules rules;
+    struct Case {
+        Vec2 hero;
+        Vec2 target;
+    };
+    const Case cases[] = {
+        {{0.0f, -5.0f}, {0.0f, -5.0f - rules.practiceReach}},
+        {{3.0f, 4.0f}, {3.0f + 0.6f * rules.practiceReach, 4.0f + 0.8f * rules.practiceReach}},
+        {{0.0f, 0.0f}, {0.0f, -rules.practiceReach}},  // on the castle: toward the camera
+    };
+    for (const Case& c : cases) {
+        ExpectNear(OpenField(c.hero, rules), c.target);
+    }
+}
+
+TEST(NoviceAim, WithTheCastleInTheWayItThrowsPastTheNearerCorner) {
+    const AimRules rules;
+    const float clearance = 3.7f;
+    const float out = clearance + rules.castleBerth;
+    const Fence walls{{-8.2f, -12.2f}, {8.2f, 12.2f}, true};
+    struct Case {
+        const char* name;
+        Vec2 hero;
+        Vec2 target;
+        Vec2 aim;
+    };
+    const Case cases[] = {
+        {"a clear way", {-8.0f, -6.0f}, {6.0f, -6.0f}, {6.0f, -6.0f}},
+        {"behind the castle, a little below the axis", {-8.0f, -1.0f}, {6.0f, 0.0f}, {-out, -out}},
+        {"behind the castle, a little above it", {-8.0f, 1.0f}, {6.0f, 0.0f}, {-out, out}},
+        {"at the walls", {-8.0f, 0.0f}, {3.0f, 0.5f}, {3.0f, 0.5f}},
+        {"at a corner already: on to the next", {-4.6f, -4.4f}, {6.0f, 0.0f}, {out, -out}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNear(AroundTheCastle(c.hero, c.target, walls, clearance, rules), c.aim);
     }
 }
 

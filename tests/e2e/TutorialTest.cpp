@@ -1,6 +1,6 @@
 // The tutorial, played through input scripts: the lesson waits for the first throw with the
-// waves held, each card holds the game until its "Got it", Skip ends the teaching for good, and
-// a run without --tutorial teaches nothing.
+// waves and the ring held, each card holds the game until its "Got it", Skip ends the teaching for
+// good, and a run without --tutorial teaches nothing.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,22 @@ TEST(Tutorial, TheLessonWaitsForTheFirstThrowAndEachCardHoldsTheGameUntilRead) {
     ASSERT_FALSE(spawns.empty());
     EXPECT_GE(spawns.front().value("frame", 0), done[0].value("frame", 0))
         << "no enemy comes before the first throw";
+    const std::vector<Json> holds = Events(trace, "ringHold");
+    ASSERT_EQ(holds.size(), 2u);
+    EXPECT_EQ(holds[0].value("frame", -1), shown[0].value("frame", 0));
+    EXPECT_TRUE(holds[0].value("value", false));
+    EXPECT_EQ(holds[1].value("frame", -1), done[0].value("frame", 0));
+    EXPECT_FALSE(holds[1].value("value", true));
+    std::vector<float> heldRing;
+    std::vector<float> freeRing;
+    for (const Json& circle : Events(trace, "circle")) {
+        const bool held = circle.value("frame", 0) < done[0].value("frame", 0);
+        (held ? heldRing : freeRing).push_back(circle.value("x", 0.0f));
+    }
+    ASSERT_GE(heldRing.size(), 2u);
+    EXPECT_EQ(heldRing.front(), heldRing.back()) << "the ring waits with the waves";
+    ASSERT_GE(freeRing.size(), 2u);
+    EXPECT_LT(freeRing[1], freeRing[0]) << "and shrinks once the hero is thrown";
     // Every card after the throw's hint pauses the game in its frame, and its "Got it" lifts it.
     for (std::size_t i = 1; i < shown.size(); ++i) {
         bool held = false;
