@@ -23,6 +23,8 @@ foreach(library LinearMath BulletCollision BulletDynamics)
     add_subdirectory(${KEEPDASH_BULLET_SOURCE}/src/${library} ${CMAKE_BINARY_DIR}/bullet/${library}
                      EXCLUDE_FROM_ALL)
     target_compile_options(${library} PRIVATE ${bullet_maths})
+    # Compiled as a few large files rather than 150 small ones, each parsing the same headers.
+    set_target_properties(${library} PROPERTIES UNITY_BUILD ON)
     target_link_libraries(${library} PUBLIC kd_maths)
 endforeach()
 

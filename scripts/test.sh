@@ -25,12 +25,13 @@ check_format() {
     fi
 }
 
-# ctest with a display: window and renderer tests get Xvfb's, with Mesa's software renderer.
+# ctest with a display: window and renderer tests get Xvfb's, with Mesa's software renderer. As
+# many tests at once as this machine has cores (the presets' 8 suit a developer's machine).
 run_ctest() {
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1280x1280x24" ctest "$@"
+        xvfb-run -a -s "-screen 0 1280x1280x24" ctest --parallel "$(nproc)" "$@"
     else
-        ctest "$@"
+        ctest --parallel "$(nproc)" "$@"
     fi
 }
 
@@ -53,8 +54,9 @@ scripts/deps.sh test
 check_format
 build release
 run_ctest --preset release
-# The unit suites once more under the sanitizers. The end-to-end suite (label "program": each
-# of its tests starts the keepdash program) is left out: it would be most of this pass's time,
-# for code the unit suites already run.
+# The unit suites once more under the sanitizers. The sanitize preset does not build the
+# end-to-end suite (label "program": each of its tests starts the keepdash program), which would
+# be most of this pass's time for code the unit suites already run, nor the loader's fuzz target,
+# sanitized in any build and just run in the release one.
 build sanitize
-run_ctest --preset sanitize --label-exclude program
+run_ctest --preset sanitize
