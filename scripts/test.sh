@@ -3,8 +3,11 @@
 # Usage: scripts/test.sh [arm64]
 #   (none)  the formatting check of every tracked source, the release build's whole suite, then
 #           the unit suites once more in the sanitize build (address and undefined behaviour)
-#   arm64   the 64-bit ARM cross build instead, its whole suite run under qemu-user, including
-#           the check that it plays the same game as the build machine's keepdash (built first)
+#   arm64   the 64-bit ARM cross build instead, its unit suites run under qemu-user, and the
+#           check that it plays the same game as the build machine's keepdash (built first),
+#           five seeds of five levels each and a level of trolls; the end-to-end suite of the
+#           program's options, store and windows runs natively only (the same code, and under
+#           emulation it was a third of CI's time on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
