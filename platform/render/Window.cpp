@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/Pointer.h"
 #include "platform/graphics/WindowFit.h"
 #include "platform/render/GlDriverPreload.h"
@@ -15,6 +16,7 @@ namespace kd {
 
 namespace {
 int openWindows = 0;
+bool windowDestroyed = false;  // by another X client
 
 // SDL's video starts with the first window and stops with the last. Its events start first, on
 // their own: SDL connects to the desktop's D-Bus there, and where no session bus runs, libdbus
@@ -35,8 +37,11 @@ bool StartVideo(std::optional<GlDriverPreload>& preload, std::string& error) {
     return true;
 }
 
+// Stopping the video puts Xlib's own error handler back before it closes the connection, which
+// would end the process on the errors of a destroyed window still queued: the process is ending
+// anyway, and the connection closes with it.
 void ReleaseVideo() {
-    if (--openWindows == 0) {
+    if (--openWindows == 0 && !windowDestroyed) {
         Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -53,6 +58,53 @@ int OnXConnectionLost(void* /*display*/) {
         lost();
     }
     return 0;
+}
+
+// Xlib's XErrorEvent, as its header lays it out: the game does not build against Xlib.
+struct XError {
+    int type;
+    void* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+using XErrorHandler = int (*)(void*, XError*);
+
+constexpr unsigned char kBadWindow = 3;
+constexpr unsigned char kBadDrawable = 9;
+
+XErrorHandler previousXErrorHandler = nullptr;
+
+// Our window gone from under us (another client destroyed it): Xlib's own handler would end the
+// process there and then, before the quit save. Every draw until the loop notices errs again.
+int OnXError(void* display, XError* error) {
+    if (error->errorCode != kBadWindow && error->errorCode != kBadDrawable) {
+        return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+    }
+    if (!std::exchange(windowDestroyed, true)) {
+        LogLine("keepdash: the window was destroyed by another program; saving and quitting");
+    }
+    return 0;
+}
+
+// One of Xlib's calls, when SDL has loaded Xlib; null otherwise. SDL loads Xlib itself and the
+// game does not link it, so that nothing but these hooks depends on a desktop's display system.
+void* XlibCall(const char* name) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return xlib != nullptr ? dlsym(xlib, name) : nullptr;
+}
+
+// Once SDL's video has put its own handler in place: ours passes other errors on to it. SDL's
+// calls that set a handler for a moment put back the one they found.
+void CatchDestroyedWindow() {
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto* set = reinterpret_cast<SetHandler>(XlibCall("XSetErrorHandler")); set != nullptr) {
+        if (const XErrorHandler found = set(&OnXError); found != &OnXError) {
+            previousXErrorHandler = found;
+        }
+    }
 }
 }  // namespace
 
@@ -103,6 +155,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     Sdl().SDL_GL_SetSwapInterval(options.vsync);
     std::unique_ptr<Window> opened(new Window(window, context));
+    if (opened->VideoDriver() == "x11") {
+        CatchDestroyedWindow();
+    }
     if (options.fitDisplay) {
         opened->FitDisplay(options.width, options.height);
     }
@@ -134,14 +189,9 @@ void Window::OnDisplayLost(std::function<void()> lost) {
     if (VideoDriver() != "x11") {
         return;
     }
-    // SDL loads Xlib itself; the game does not link it, so that nothing but this hook depends on
-    // a desktop's display system.
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     using Handler = int (*)(void*);
     using SetHandler = Handler (*)(Handler);
-    auto* set =
-        xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
-    if (set != nullptr) {
+    if (auto* set = reinterpret_cast<SetHandler>(XlibCall("XSetIOErrorHandler")); set != nullptr) {
         DisplayLost() = std::move(lost);
         set(&OnXConnectionLost);
     }
@@ -202,6 +252,7 @@ void HandleKey(const SDL_KeyboardEvent& event, WindowEvents& events) {
 
 WindowEvents Window::Poll(Pointer& pointer) {
     WindowEvents events;
+    events.quit = windowDestroyed;
     SDL_Event event;
     while (Sdl().SDL_PollEvent(&event) != 0) {
         switch (event.type) {

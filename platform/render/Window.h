@@ -35,7 +35,7 @@ struct WindowOptions {
 
 /// What the window was asked to do by the events of one poll.
 struct WindowEvents {
-    bool quit = false;           ///< closed, or the system asked the program to end
+    bool quit = false;  ///< closed, destroyed by another program, or the system asked to end
     bool toggleOverlay = false;  ///< F3
     bool screenshot = false;     ///< F12
     bool resized = false;

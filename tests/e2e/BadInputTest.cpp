@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -723,6 +724,15 @@ private:
     std::string name_;
 };
 
+// A windowed run on `display` that plays on with money 70 in `prefs`, tracing to standard error.
+Launch WindowedOn(const OwnDisplay& display, const std::string& prefs) {
+    return {{"--prefs", prefs, "--set", "money=70", "--trace", "/dev/fd/2"},
+            {{"DISPLAY", display.Name()},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"ASAN_OPTIONS", "detect_leaks=0"}},
+            false};
+}
+
 // The X server going away mid-level (a closed remote session) ends the run with the quit save.
 TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
@@ -732,11 +742,7 @@ TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
     ASSERT_FALSE(display.Name().empty());
     const TempFolder dir("keepdash-e2e");
     const std::string prefs = dir.File("prefs.sqlite3");
-    KeepdashProcess run({{"--prefs", prefs, "--set", "money=70", "--trace", "/dev/fd/2"},
-                         {{"DISPLAY", display.Name()},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"ASAN_OPTIONS", "detect_leaks=0"}},
-                         false});
+    KeepdashProcess run(WindowedOn(display, prefs));
     ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
     display.Stop();
     const int status = run.Wait();  // -1 when a signal ended it
@@ -744,6 +750,66 @@ TEST(ProgramSignalTest, ALostDisplayConnectionSavesTheProgress) {
         << "status " << status << ": " << run.Errors();
     const PreferenceStore store(prefs);
     EXPECT_TRUE(store.HasKey("partValue")) << "status " << status;
+    EXPECT_EQ(store.GetInt("money"), 70);
+}
+
+// Another X client destroying the game's window, found by its title as a window manager or a
+// script would; Xlib's own error handler would end the game at its next draw, before any save.
+const char* const kDestroyTheWindow = R"(
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+Window = ctypes.c_ulong
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = Window
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                         ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+x.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
+x.XDestroyWindow.argtypes = [ctypes.c_void_p, Window]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+
+def every_window(parent):
+    root, above, children, count = Window(), Window(), ctypes.POINTER(Window)(), ctypes.c_uint()
+    x.XQueryTree(display, parent, root, above, children, count)
+    for i in range(count.value):
+        yield children[i]
+        yield from every_window(children[i])
+
+def title(window):
+    name = ctypes.c_char_p()
+    return name.value if x.XFetchName(display, window, name) else None
+
+ours = [w for w in every_window(x.XDefaultRootWindow(display)) if title(w) == b"Keep Dash"]
+for window in ours:
+    x.XDestroyWindow(display, window)
+x.XSync(display, 0)
+raise SystemExit(0 if ours else 1)
+)";
+
+// A window destroyed by another program ends the run as a closed one does: the quit save, then
+// an orderly exit.
+TEST(ProgramSignalTest, AWindowDestroyedByAnotherProgramSavesTheProgress) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 ||
+        std::system("python3 -c 'import ctypes' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no Xvfb or python3";
+    }
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    const TempFolder dir("keepdash-e2e");
+    const std::string prefs = dir.File("prefs.sqlite3");
+    const fs::path client = dir.File("destroy.py");
+    WriteAll(client, kDestroyTheWindow);
+    KeepdashProcess run(WindowedOn(display, prefs));
+    ASSERT_TRUE(run.WaitForLineWith(kInPlay)) << run.Errors();
+    const std::string destroy = "DISPLAY=" + display.Name() + " python3 " + client.string();
+    ASSERT_EQ(std::system(destroy.c_str()), 0) << "the game's window was not found";
+    EXPECT_EQ(run.Wait(), 0) << run.Errors();
+    EXPECT_NE(run.Errors().find("the window was destroyed by another program"), std::string::npos)
+        << run.Errors();
+    const PreferenceStore store(prefs);
+    EXPECT_TRUE(store.HasKey("partValue"));
     EXPECT_EQ(store.GetInt("money"), 70);
 }
 
