@@ -281,24 +281,18 @@ void TutorialController::HoldWaves(bool held) {
     SetActive(_waves, !held);
 }
 
-// Put back each frame to the size it had when first held: the ring's own step shrinks it on,
-// before or after this one, and its size stays the same either way.
 void TutorialController::HoldRing() {
     CircleController* ring = CircleController::instance.Get();
-    if (ring == nullptr) {
-        return;
-    }
-    if (!_ringHeldAt) {
-        _ringHeldAt = ring->Object().LocalScale();
+    if (ring != nullptr && !ring->Held()) {
+        ring->SetHeld(true);
         TraceEvent("ringHold").Field("value", true);
-        return;
     }
-    ring->Object().SetLocalScale(*_ringHeldAt);
 }
 
 void TutorialController::LetRingGo() {
-    if (_ringHeldAt) {
-        _ringHeldAt.reset();
+    CircleController* ring = CircleController::instance.Get();
+    if (ring != nullptr && ring->Held()) {
+        ring->SetHeld(false);
         TraceEvent("ringHold").Field("value", false);
     }
 }

@@ -13,7 +13,6 @@
 // when `teaches` says so (the app: a windowed first run, or --tutorial), so seeded runs keep
 // their timings. Every step is traced as `tutorial` (docs/TRACE.md).
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -81,7 +80,6 @@ private:
     int _trollsAtStart = 0;
     int _purchasesAtStart = 0;
     std::vector<SceneObject*> _found;  // reused by the search for water
-    std::optional<Vec3> _ringHeldAt;   // the ring's size while the throw's hint holds it
 };
 
 /// Registers "TutorialController.Next", "TutorialController.Skip", "TutorialController.Replay".

@@ -31,7 +31,7 @@ void CircleController::OnFrame() {
             SoundSystem::Play(*GetWorld(), sounds::kLose);
         }
     }
-    const float shrink = kShrinkRate * GetWorld()->DeltaTime();
+    const float shrink = _held ? 0.0f : kShrinkRate * GetWorld()->DeltaTime();
     scale.x -= shrink;
     scale.z -= shrink;
     Object().SetLocalScale(scale);

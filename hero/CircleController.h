@@ -27,6 +27,10 @@ public:
     void Scaling(float value, Color color);
     /// Flashes `color` for 0.2 s without a size change.
     void ColorChange(Color color);
+    /// While held the ring keeps its size: it does not shrink with time (the tutorial holds it
+    /// while its throw's hint waits); kills and hits still scale it.
+    void SetHeld(bool held) { _held = held; }
+    bool Held() const { return _held; }
 
     /// Records the starting size and registers the instance.
     void OnFirstFrame() override;
@@ -42,6 +46,7 @@ private:
     Routine ColorChanging(Color color);
 
     Vec3 _scaleLimit{0.0f};
+    bool _held = false;
     double _tracedSecond = 0.0;  // the last whole second of scaled time the trace has a line for
     Vec3 _upsScale{0.0f};
 };
