@@ -18,6 +18,7 @@
 #include "platform/audio/Melody.h"
 #include "platform/audio/Tone.h"
 #include "platform/data/BoundsCheck.h"
+#include "platform/data/CheckRecord.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/graphics/BlobShadow.h"
@@ -63,6 +64,7 @@ namespace {
 
 // The scene that the boot scene's loader asks for.
 constexpr std::string_view kMainScene = "Main Scene";
+constexpr std::string_view kAnimationFile = "animations/characters.json";
 
 template <class T>
 bool HoldsLive(const SceneObject& object) {
@@ -164,21 +166,27 @@ GameSetup::~GameSetup() = default;
 
 // The animations first: the scenes' bounds checks look up the sets they name. A bad animation
 // file does not keep the scenes from being checked, so that every problem is reported at once.
-std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataErrors& errors) {
+std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataErrors& errors,
+                                           const std::string& cacheDir) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
-    auto animations = std::make_shared<AnimationLibrary>();
-    const std::string animationFile = dataDir + "/animations/characters.json";
-    const bool animationsRead = animations->LoadFile(animationFile, errors);
-    if (animationsRead) {
-        setup->animations_ = std::move(animations);
-        setup->animationNames_ = std::make_unique<LibraryNames>(*setup->animations_);
-        setup->registry_.SetAnimationNames(setup->animationNames_.get());
+    DataErrors folderErrors;  // Load reads nothing when the list it is given holds a problem
+    DataFiles files = ReadDataFolder(dataDir, folderErrors);
+    const bool animationsRead = setup->ReadAnimations(dataDir, files, errors);
+    errors.Append(folderErrors);
+    if (!folderErrors.Empty()) {
+        return nullptr;
     }
-    DataErrors dataErrors;  // Open reads nothing when the list it is given holds a problem
-    setup->data_ = GameData::Open(setup->registry_, dataDir, dataErrors, CheckScene);
-    errors.Append(dataErrors);
+    auto record = std::make_unique<CheckRecord>(cacheDir, dataDir, files);
+    if (animationsRead && record->Passed()) {
+        // A copy: should the manifest no longer read, the files are checked after all.
+        setup->data_ = GameData::LoadChecked(setup->registry_, files);
+        if (setup->data_ != nullptr) {
+            return setup;
+        }
+    }
+    setup->data_ = GameData::Load(setup->registry_, files, errors, CheckScene);
     if (setup->data_ == nullptr || !animationsRead) {
         return nullptr;
     }
@@ -191,7 +199,30 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     if (!CheckSoundRecipes(*setup->data_, errors)) {
         return nullptr;
     }
+    setup->unrecordedPass_ = std::move(record);
     return setup;
+}
+
+// From the folder's text when it was read, so that the file is read once.
+bool GameSetup::ReadAnimations(const std::string& dataDir, const DataFiles& files,
+                               DataErrors& errors) {
+    const std::string path = dataDir + "/" + std::string(kAnimationFile);
+    auto animations = std::make_shared<AnimationLibrary>();
+    const auto text = files.find(std::string(kAnimationFile));
+    if (text != files.end() ? !animations->LoadText(text->second, path, errors)
+                            : !animations->LoadFile(path, errors)) {
+        return false;
+    }
+    animations_ = std::move(animations);
+    animationNames_ = std::make_unique<LibraryNames>(*animations_);
+    registry_.SetAnimationNames(animationNames_.get());
+    return true;
+}
+
+void GameSetup::KeepCheckRecord() const {
+    if (unrecordedPass_ != nullptr) {
+        unrecordedPass_->KeepPassed();
+    }
 }
 
 void GameSetup::Prepare(World& world, PreferenceStore& store, std::uint64_t seed) const {

@@ -15,14 +15,21 @@ namespace kd {
 
 class AnimationLibrary;
 class AnimationNames;
+class CheckRecord;
 class PreferenceStore;
 class World;
 
 class GameSetup {
 public:
     /// Reads the data folder `dataDir` (scenes, templates, animations). Null with the problems
-    /// in `errors` when anything in it is bad.
-    static std::unique_ptr<GameSetup> Open(const std::string& dataDir, DataErrors& errors);
+    /// in `errors` when anything in it is bad. With a `cacheDir`, files that the cache's
+    /// CheckRecord says passed on this build are not checked again, and each scene and the
+    /// templates are built only when first needed (GameData::LoadChecked).
+    static std::unique_ptr<GameSetup> Open(const std::string& dataDir, DataErrors& errors,
+                                           const std::string& cacheDir = {});
+    /// Records in the cache that the data passed, when Open checked it with a `cacheDir`: once
+    /// the start has succeeded, since a run that stops with an error writes nothing.
+    void KeepCheckRecord() const;
 
     /// Prepares `world` to run the game on `store`: its systems, the store, the scene source,
     /// and the progress record filled from the store, before the first scene is made (so the
@@ -37,11 +44,13 @@ public:
 
 private:
     GameSetup();
+    bool ReadAnimations(const std::string& dataDir, const DataFiles& files, DataErrors& errors);
 
     ComponentRegistry registry_;
     std::shared_ptr<AnimationLibrary> animations_;
     std::unique_ptr<AnimationNames> animationNames_;
     std::unique_ptr<GameData> data_;
+    std::unique_ptr<CheckRecord> unrecordedPass_;  // null: nothing to record
 };
 
 /// Registers every platform and game type that data files may name.

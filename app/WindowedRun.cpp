@@ -6,6 +6,7 @@
 #include "app/QuitSignal.h"
 #include "app/RunDriver.h"
 #include "app/Runs.h"
+#include "platform/CacheFile.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -110,7 +111,7 @@ ScreenPtr OpenScreen(const Options& options, std::string& error,
     // The atlas is read from the cache (or baked) while SDL makes the window and its context,
     // from the moment SDL's video is up, as the data is (WindowOptions::videoStarted). The cache
     // folder is read from the environment here: Window::Open writes to it.
-    const std::string cacheDir = Font::DefaultCacheDir();
+    const std::string cacheDir = DefaultCacheDir();
     Font font;
     std::string fontError;
     std::future<bool> fontLoaded;

@@ -20,6 +20,7 @@
 #include "game/TutorialController.h"
 #include "game/UtilScript.h"
 #include "gamebase/PreferenceKeys.h"
+#include "platform/CacheFile.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -126,9 +127,13 @@ int main(int argc, char** argv) {
     // A windowed start reads the data on another thread while SDL makes the window, once SDL's
     // video is up: until then SDL may switch the process's locale, and with it how the numbers
     // in the data read.
+    // Headless, a data folder that passed its checks before is not checked again, and each
+    // scene is built when it is first loaded: a short run builds only the boot scene. A window's
+    // start builds every scene while SDL makes the window, where it costs the start nothing.
+    const std::string cacheDir = options.headless ? kd::DefaultCacheDir() : std::string();
     std::future<std::unique_ptr<kd::GameSetup>> reading;
     const auto read = [&](std::launch how) {
-        reading = std::async(how, [&] { return kd::GameSetup::Open(dataDir, errors); });
+        reading = std::async(how, [&] { return kd::GameSetup::Open(dataDir, errors, cacheDir); });
     };
     std::string error;
     kd::ScreenPtr screen;
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
     }
-    const std::unique_ptr<kd::GameSetup> setup = reading.get();
+    std::unique_ptr<kd::GameSetup> setup = reading.get();
     if (setup == nullptr) {
         std::fprintf(stderr, "keepdash: bad data in %s:\n%s", dataDir.c_str(),
                      errors.Text().c_str());
@@ -185,6 +190,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keepdash: %s\n", error.c_str());
         return 1;
     }
+    setup->KeepCheckRecord();  // the start has succeeded
     // Headless runs are silent: their sounds are only the trace's `sound` lines.
     if (!options.headless) {
         kd::OpenSoundMeanwhile(*screen, setup->Data().Template("Sounds"));
@@ -204,5 +210,9 @@ int main(int argc, char** argv) {
     if (options.report) {
         std::printf("%s\n", kd::ReportJson(world, driver->Levels(world)).c_str());
     }
-    return WrittenOut(options, status);
+    status = WrittenOut(options, status);
+    // The data's parsed trees are most of what is left to free (a sixth of a short run): the
+    // process's end takes them back at once. Nothing of theirs is written anywhere.
+    [[maybe_unused]] const kd::GameSetup* const leftToTheExit = setup.release();
+    return status;
 }

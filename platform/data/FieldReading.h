@@ -28,7 +28,7 @@ struct ReadScope {
     /// The file's top-level objects, which object paths start from; null where no scene object
     /// may be named (run-wide objects).
     const std::vector<SceneObject*>* roots = nullptr;
-    const TemplateLibrary* templates = nullptr;
+    TemplateLibrary* templates = nullptr;
     const RunData* runData = nullptr;
     /// The same roots by name, with how many share it: paths start here without a scan.
     const std::unordered_map<std::string_view, std::pair<SceneObject*, int>>* rootsByName = nullptr;

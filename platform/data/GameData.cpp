@@ -56,7 +56,29 @@ struct GameData::Files {
         std::string path;  // inside the data folder
         std::string name;  // of the scene or template
         Json value;
+        std::string_view text;  // still to be read into `value`: "" once read (or for Load)
+
+        // Reads `source` now, or keeps it to be read by the first Value().
+        void Read(std::string_view source, bool later, DataErrors& errors) {
+            if (later) {
+                text = source;
+            } else {
+                ParseJson(path, source, value, errors);
+            }
+        }
+        // The value, read from the text first if it was kept for later.
+        const Json& Value() {
+            if (!text.empty()) {
+                DataErrors errors;
+                ParseJson(path, std::exchange(text, {}), value, errors);
+                if (!errors.Empty()) {
+                    LogLine("keepdash: " + path + " no longer reads:\n" + errors.Text());
+                }
+            }
+            return value;
+        }
     };
+    bool checked = false;  // by LoadChecked: files are read when needed
     Json manifest;
     std::vector<File> scenes;
     std::vector<File> templates;
@@ -116,19 +138,40 @@ std::unique_ptr<GameData> GameData::Open(const ComponentRegistry& registry,
     return errors.Empty() ? Load(registry, files, errors, check) : nullptr;
 }
 
+std::unique_ptr<GameData> GameData::LoadChecked(const ComponentRegistry& registry,
+                                                DataFiles files) {
+    std::unique_ptr<GameData> data(new GameData(registry));
+    data->checkedTexts_ = std::move(files);
+    data->files_->checked = true;
+    DataErrors errors;
+    if (!data->ReadFiles(data->checkedTexts_, errors)) {
+        return nullptr;
+    }
+    data->MakeRunData(errors);
+    data->firstLoads_.resize(static_cast<std::size_t>(data->SceneCount()));
+    // What Template finds before the first load: scene 0's templates, as Load's.
+    DataErrors none;  // a library built on first use reports to the log
+    data->firstLoads_.front().templates = data->BuildTemplates(none);
+    return errors.Empty() ? std::move(data) : nullptr;
+}
+
 bool GameData::ReadFiles(const DataFiles& files, DataErrors& errors) {
     const std::size_t before = errors.Count();
-    const auto manifest = files.find(kManifest);
-    if (manifest == files.end()) {
-        errors.Add(kManifest, "", "missing: the data folder needs a game.json listing the scenes");
-        return false;
-    }
-    if (!ParseJson(kManifest, manifest->second, files_->manifest, errors)) {
+    if (!ReadManifest(files, errors)) {
         return false;
     }
     ReadScenes(files, errors);
     ReadTemplates(files, errors);
     return errors.Count() == before;
+}
+
+bool GameData::ReadManifest(const DataFiles& files, DataErrors& errors) {
+    const auto manifest = files.find(kManifest);
+    if (manifest == files.end()) {
+        errors.Add(kManifest, "", "missing: the data folder needs a game.json listing the scenes");
+        return false;
+    }
+    return ParseJson(kManifest, manifest->second, files_->manifest, errors);
 }
 
 void GameData::ReadScenes(const DataFiles& files, DataErrors& errors) {
@@ -154,13 +197,13 @@ void GameData::ReadScenes(const DataFiles& files, DataErrors& errors) {
                        "no file " + Quoted(entry.get<std::string>()) + " in the data folder");
             continue;
         }
-        Files::File scene{file->first, Stem(file->first), nullptr};
+        Files::File scene{file->first, Stem(file->first), nullptr, {}};
         for (const Files::File& other : files_->scenes) {
             if (other.name == scene.name) {
                 errors.Add(kManifest, where, "a second scene named " + Quoted(scene.name));
             }
         }
-        ParseJson(scene.path, file->second, scene.value, errors);
+        scene.Read(file->second, files_->checked, errors);
         files_->scenes.push_back(std::move(scene));
     }
 }
@@ -170,7 +213,7 @@ void GameData::ReadTemplates(const DataFiles& files, DataErrors& errors) {
         if (!path.starts_with(kTemplateFolder) || !path.ends_with(".json")) {
             continue;
         }
-        Files::File entry{path, Stem(path), nullptr};
+        Files::File entry{path, Stem(path), nullptr, {}};
         for (const Files::File& other : files_->templates) {
             if (other.name == entry.name) {
                 errors.Add(path, "",
@@ -178,7 +221,7 @@ void GameData::ReadTemplates(const DataFiles& files, DataErrors& errors) {
                                other.path + ")");
             }
         }
-        ParseJson(path, text, entry.value, errors);
+        entry.Read(text, files_->checked, errors);
         files_->templates.push_back(std::move(entry));
     }
 }
@@ -217,6 +260,7 @@ void GameData::CheckScenes(DataErrors& errors, const SceneCheck& check) {
         build.templates = BuildTemplates(i == 0 ? errors : again);
         const std::size_t before = errors.Count();
         build.objects = BuildObjects(i, *build.templates, errors);
+        build.made = true;
         const std::string& file = files_->scenes[static_cast<std::size_t>(i)].path;
         if (errors.Count() > before) {
             continue;  // already reported; what is left of it proves nothing
@@ -232,22 +276,30 @@ void GameData::CheckScenes(DataErrors& errors, const SceneCheck& check) {
 
 std::unique_ptr<TemplateLibrary> GameData::BuildTemplates(DataErrors& errors) const {
     auto templates = std::make_unique<TemplateLibrary>(registry_, &runData_);
-    for (const Files::File& file : files_->templates) {
-        templates->Add(file.name, file.path, file.value);
+    if (files_->checked) {
+        templates->BuildOnFirstUse([this](TemplateLibrary& library) { AddTemplates(library); });
+    } else {
+        AddTemplates(*templates);
+        templates->Build(errors);
     }
-    templates->Build(errors);
     return templates;
+}
+
+void GameData::AddTemplates(TemplateLibrary& templates) const {
+    for (Files::File& file : files_->templates) {
+        templates.Add(file.name, file.path, file.Value());
+    }
 }
 
 std::vector<std::unique_ptr<SceneObject>> GameData::BuildObjects(int index,
                                                                  TemplateLibrary& templates,
                                                                  DataErrors& errors) const {
-    const Files::File& scene = files_->scenes[static_cast<std::size_t>(index)];
+    Files::File& scene = files_->scenes[static_cast<std::size_t>(index)];
     FileReader reader(scene.path, errors, registry_, &templates, &runData_);
-    return reader.ReadScene(scene.value);
+    return reader.ReadScene(scene.Value());
 }
 
-const TemplateLibrary* GameData::CurrentTemplates() const {
+TemplateLibrary* GameData::CurrentTemplates() const {
     if (templates_ != nullptr || firstLoads_.empty()) {
         return templates_.get();
     }
@@ -268,11 +320,14 @@ void GameData::BuildScene(World& world, int index) {
         LogLine("keepdash: no scene " + std::to_string(index) + " in the data");
         return;
     }
-    // Null templates: the first load has taken the checked build already.
+    // Not made: the first load has taken the checked build already, or LoadChecked left it to
+    // be made now.
     SceneBuild build = std::exchange(firstLoads_[static_cast<std::size_t>(index)], SceneBuild());
-    if (build.templates == nullptr) {
+    if (!build.made) {
         DataErrors errors;
-        build.templates = BuildTemplates(errors);
+        if (build.templates == nullptr) {
+            build.templates = BuildTemplates(errors);
+        }
         build.objects = BuildObjects(index, *build.templates, errors);
         if (!errors.Empty()) {
             LogLine("keepdash: scene " + Quoted(SceneName(index)) + " not loaded:\n" +
@@ -286,7 +341,7 @@ void GameData::BuildScene(World& world, int index) {
 }
 
 const SceneObject* GameData::Template(std::string_view name) const {
-    const TemplateLibrary* templates = CurrentTemplates();
+    TemplateLibrary* templates = CurrentTemplates();
     return templates != nullptr ? templates->Root(name) : nullptr;
 }
 

@@ -52,6 +52,12 @@ public:
     /// A scene file with no objects is a problem too; `check`, when given, runs on every scene.
     static std::unique_ptr<GameData> Load(const ComponentRegistry& registry, const DataFiles& files,
                                           DataErrors& errors, const SceneCheck& check = {});
+    /// The data that Load makes of `files` when they have passed Load's checks, and the game's,
+    /// on this very build before (CheckRecord says so): they are not checked again, and nothing
+    /// is built until it is needed; each scene's file is read at its first BuildScene, the
+    /// templates at the first lookup of one. Null when the manifest no longer reads.
+    static std::unique_ptr<GameData> LoadChecked(const ComponentRegistry& registry,
+                                                 DataFiles files);
     /// Load of ReadDataFolder(folder).
     static std::unique_ptr<GameData> Open(const ComponentRegistry& registry,
                                           const std::string& folder, DataErrors& errors,
@@ -84,20 +90,24 @@ private:
     struct SceneBuild {
         std::unique_ptr<TemplateLibrary> templates;
         std::vector<std::unique_ptr<SceneObject>> objects;
+        bool made = false;  // the objects are built (and checked); else only the templates may be
     };
     explicit GameData(const ComponentRegistry& registry);
     bool ReadFiles(const DataFiles& files, DataErrors& errors);
+    bool ReadManifest(const DataFiles& files, DataErrors& errors);
     void ReadScenes(const DataFiles& files, DataErrors& errors);
     void ReadTemplates(const DataFiles& files, DataErrors& errors);
+    void AddTemplates(TemplateLibrary& templates) const;
     void MakeRunData(DataErrors& errors);
     void CheckScenes(DataErrors& errors, const SceneCheck& check);
     std::unique_ptr<TemplateLibrary> BuildTemplates(DataErrors& errors) const;
     std::vector<std::unique_ptr<SceneObject>> BuildObjects(int index, TemplateLibrary& templates,
                                                            DataErrors& errors) const;
-    const TemplateLibrary* CurrentTemplates() const;
+    TemplateLibrary* CurrentTemplates() const;
 
     const ComponentRegistry& registry_;
     std::unique_ptr<Files> files_;
+    DataFiles checkedTexts_;  // by LoadChecked: the texts its files are read from when needed
     RunData runData_;
     std::vector<SceneBuild> firstLoads_;  // by scene; emptied by the scene's first BuildScene
     std::unique_ptr<TemplateLibrary> templates_;  // of the scene built last

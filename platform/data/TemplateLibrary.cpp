@@ -1,5 +1,8 @@
 #include "platform/data/TemplateLibrary.h"
 
+#include <utility>
+
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/data/FileReader.h"
 
@@ -42,6 +45,23 @@ void TemplateLibrary::Build(DataErrors& errors) {
     errors_ = nullptr;
 }
 
+void TemplateLibrary::BuildOnFirstUse(std::function<void(TemplateLibrary&)> add) {
+    pending_ = std::move(add);
+}
+
+void TemplateLibrary::BuildPending() {
+    if (!pending_) {
+        return;
+    }
+    const std::function<void(TemplateLibrary&)> add = std::exchange(pending_, nullptr);
+    add(*this);
+    DataErrors errors;
+    Build(errors);
+    if (!errors.Empty()) {
+        LogLine("keepdash: the templates no longer build:\n" + errors.Text());
+    }
+}
+
 void TemplateLibrary::Complete(Entry& entry) {
     if (entry.state != State::kWaiting || entry.reader == nullptr) {
         return;
@@ -55,12 +75,14 @@ void TemplateLibrary::Complete(Entry& entry) {
     entry.state = State::kDone;
 }
 
-SceneObject* TemplateLibrary::Root(std::string_view name) const {
+SceneObject* TemplateLibrary::Root(std::string_view name) {
+    BuildPending();
     const auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : it->second.root.get();
 }
 
 const SceneObject* TemplateLibrary::Acquire(std::string_view name, std::string& why) {
+    BuildPending();
     const auto it = entries_.find(name);
     if (it == entries_.end()) {
         why = "no template " + Quoted(name) + Suggestion(name, Names());
@@ -92,7 +114,8 @@ std::string_view TemplateLibrary::NameOf(const SceneObject& root) const {
     return {};
 }
 
-std::vector<std::string_view> TemplateLibrary::Names() const {
+std::vector<std::string_view> TemplateLibrary::Names() {
+    BuildPending();
     std::vector<std::string_view> names;
     names.reserve(entries_.size());
     for (const auto& [name, entry] : entries_) {

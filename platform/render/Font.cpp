@@ -2,7 +2,6 @@
 
 #include <stb_truetype.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "platform/CacheFile.h"
 #include "platform/FileContents.h"
 
 namespace kd {
@@ -259,7 +258,7 @@ bool ReadArray(std::ifstream& in, std::vector<T>& out, std::size_t count) {
 }
 
 template <class T>
-void WriteArray(std::ofstream& out, const std::vector<T>& values) {
+void WriteArray(std::ostream& out, const std::vector<T>& values) {
     out.write(reinterpret_cast<const char*>(values.data()),
               static_cast<std::streamsize>(values.size() * sizeof(T)));
 }
@@ -292,16 +291,6 @@ bool Font::LoadCached(const std::string& path, const std::string& cacheDir, std:
     }
     WriteCache(cacheDir, file, key);
     return true;
-}
-
-std::string Font::DefaultCacheDir() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != '\0') {
-        return std::string(cache) + "/keepdash";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::string(home) + "/.cache/keepdash";
-    }
-    return {};
 }
 
 bool Font::ReadCache(const std::string& file, std::uint64_t key) {
@@ -337,14 +326,8 @@ bool Font::ReadCache(const std::string& file, std::uint64_t key) {
     return true;
 }
 
-// Written under a name of its own, then renamed: a start that reads the cache meanwhile sees
-// the whole entry or none.
 void Font::WriteCache(const std::string& dir, const std::string& file, std::uint64_t key) const {
-    std::error_code failed;
-    std::filesystem::create_directories(dir, failed);
-    const std::string partial = file + "." + std::to_string(::getpid()) + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    WriteCacheEntry(dir, file, [&](std::ostream& out) {
         CacheHeader header;
         header.key = key;
         header.atlasWidth = atlasWidth_;
@@ -359,16 +342,7 @@ void Font::WriteCache(const std::string& dir, const std::string& file, std::uint
         WriteArray(out, glyphs_);
         WriteArray(out, asciiKerning_);
         WriteArray(out, atlas_);
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(partial, failed);
-            return;
-        }
-    }
-    std::filesystem::rename(partial, file, failed);
-    if (failed) {
-        std::filesystem::remove(partial, failed);
-    }
+    });
 }
 
 bool Font::Bake(const std::vector<std::uint8_t>& fontData, const std::string& path,

@@ -28,15 +28,12 @@ public:
     /// Reads a TrueType file and bakes the atlas; false with a reason in `error` when the file
     /// cannot be read or is not a font.
     bool Load(const std::string& path, std::string& error);
-    /// The same, through a cache of baked atlases in the folder `cacheDir` (made when missing):
-    /// an atlas baked before from a file of the same bytes is read instead of baked again (a
-    /// bake costs a hundred milliseconds or more, a read about one); one baked now is stored for
-    /// the next start. A cache that cannot be read or written, or a damaged entry, only costs
-    /// the bake. An empty `cacheDir` is no cache.
+    /// The same, through a cache of baked atlases in the folder `cacheDir` (made when missing; the
+    /// user's is DefaultCacheDir()): an atlas baked before from a file of the same bytes is read
+    /// instead of baked again (a bake costs a hundred milliseconds or more, a read about one); one
+    /// baked now is stored for the next start. A cache that cannot be read or written, or a damaged
+    /// entry, only costs the bake. An empty `cacheDir` is no cache.
     bool LoadCached(const std::string& path, const std::string& cacheDir, std::string& error);
-    /// The cache folder of this user: $XDG_CACHE_HOME/keepdash, else $HOME/.cache/keepdash;
-    /// empty when neither is set.
-    static std::string DefaultCacheDir();
     bool Loaded() const { return !atlas_.empty(); }
 
     /// The glyph of a character, or null when the atlas lacks it.
