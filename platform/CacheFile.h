@@ -23,9 +23,9 @@ std::string ProgramBuildId();
 /// changed content from the same, not a defence against someone forging one.
 std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes);
 
-/// Writes the entry `file` in the folder `dir` (made when missing) with `write`, under a name
-/// of its own first and then renamed, so that a start reading it meanwhile sees the whole entry
-/// or none. False, with nothing left behind, when it could not be written.
+/// Writes the entry at the path `file`, inside the folder `dir` (made when missing), with
+/// `write`, under a name of its own first and then renamed, so that a start reading it meanwhile
+/// sees the whole entry or none. False, with nothing left behind, when it could not be written.
 bool WriteCacheEntry(const std::string& dir, const std::string& file,
                      const std::function<void(std::ostream&)>& write);
 
