@@ -59,11 +59,7 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
                                           const btCollisionObjectWrapper* second,
                                           const btDispatcherInfo& info, btManifoldResult* result) {
     (void)info;
-    if (manifold_ == nullptr) {
-        manifold_ =
-            m_dispatcher->getNewManifold(first->getCollisionObject(), second->getCollisionObject());
-        ownManifold_ = true;
-    }
+    TakeManifold(first, second);
     result->setPersistentManifold(manifold_);
     const bool sphereFirst = first->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     const btCollisionObjectWrapper* sphereSide = sphereFirst ? first : second;
@@ -84,6 +80,15 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
     }
     if (ownManifold_) {
         result->refreshContactPoints();
+    }
+}
+
+void SphereBoxAlgorithm::TakeManifold(const btCollisionObjectWrapper* first,
+                                      const btCollisionObjectWrapper* second) {
+    if (manifold_ == nullptr) {
+        manifold_ =
+            m_dispatcher->getNewManifold(first->getCollisionObject(), second->getCollisionObject());
+        ownManifold_ = true;
     }
 }
 
