@@ -41,17 +41,17 @@ void PairFilter::JudgeWithoutPoints(btBroadphasePair& pair, btCollisionObject& f
     if (!needsCollision(&first, &second)) {
         return;
     }
-    const btCollisionObjectWrapper firstWrap(nullptr, first.getCollisionShape(), &first,
-                                             first.getWorldTransform(), -1, -1);
-    const btCollisionObjectWrapper secondWrap(nullptr, second.getCollisionShape(), &second,
-                                              second.getWorldTransform(), -1, -1);
     if (pair.m_algorithm == nullptr) {
+        const btCollisionObjectWrapper firstWrap(nullptr, first.getCollisionShape(), &first,
+                                                 first.getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper secondWrap(nullptr, second.getCollisionShape(), &second,
+                                                  second.getWorldTransform(), -1, -1);
         pair.m_algorithm =
             findAlgorithm(&firstWrap, &secondWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     }
     if (first.getCollisionShape()->getShapeType() != second.getCollisionShape()->getShapeType()) {
         // The sphere-box test takes its manifold at its first test; so it does here.
-        static_cast<SphereBoxAlgorithm*>(pair.m_algorithm)->TakeManifold(&firstWrap, &secondWrap);
+        static_cast<SphereBoxAlgorithm*>(pair.m_algorithm)->TakeManifold(&first, &second);
     }
     TriggerTouch touch;
     if (TriggerOverlaps(first, second, touch)) {

@@ -59,7 +59,7 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
                                           const btCollisionObjectWrapper* second,
                                           const btDispatcherInfo& info, btManifoldResult* result) {
     (void)info;
-    TakeManifold(first, second);
+    TakeManifold(first->getCollisionObject(), second->getCollisionObject());
     result->setPersistentManifold(manifold_);
     const bool sphereFirst = first->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     const btCollisionObjectWrapper* sphereSide = sphereFirst ? first : second;
@@ -83,11 +83,10 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
     }
 }
 
-void SphereBoxAlgorithm::TakeManifold(const btCollisionObjectWrapper* first,
-                                      const btCollisionObjectWrapper* second) {
+void SphereBoxAlgorithm::TakeManifold(const btCollisionObject* first,
+                                      const btCollisionObject* second) {
     if (manifold_ == nullptr) {
-        manifold_ =
-            m_dispatcher->getNewManifold(first->getCollisionObject(), second->getCollisionObject());
+        manifold_ = m_dispatcher->getNewManifold(first, second);
         ownManifold_ = true;
     }
 }

@@ -50,8 +50,7 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
     /// Takes the pair's manifold from the dispatcher unless it has one; the first test does.
-    void TakeManifold(const btCollisionObjectWrapper* first,
-                      const btCollisionObjectWrapper* second);
+    void TakeManifold(const btCollisionObject* first, const btCollisionObject* second);
 
     /// Register one for (sphere, box) and (box, sphere) with the dispatcher; it must outlive
     /// every algorithm the dispatcher makes with it.

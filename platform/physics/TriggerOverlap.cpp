@@ -22,9 +22,18 @@ btScalar RadiusOf(const btCollisionObject& object) {
     return static_cast<const btSphereShape*>(object.getCollisionShape())->getRadius();
 }
 
+btScalar Extent(const btVector3& v) {
+    return btFabs(v.x()) + btFabs(v.y()) + btFabs(v.z());
+}
+
 // The point as Bullet's manifold adds it (dropped beyond the breaking distance) and then
 // refreshes it: carried into each object's own frame and back, its distance measured again
 // along the normal, dropped when it drifted sideways beyond the breaking distance.
+//
+// The round trip moves the distance and the point by rounding alone, some twenty float steps
+// of the coordinates at most; a depth a hundred times farther than that from 0, at a place
+// where so much drift stays well inside the breaking distance, keeps its side, so only depths
+// near 0 take the round trip.
 bool KeepsPoint(const btVector3& normal, const btVector3& onSecond, btScalar depth,
                 TriggerTouch& touch) {
     const btScalar breaking = gContactBreakingThreshold;
@@ -33,6 +42,16 @@ bool KeepsPoint(const btVector3& normal, const btVector3& onSecond, btScalar dep
     }
     const btTransform& firstPose = touch.first->getWorldTransform();
     const btTransform& secondPose = touch.second->getWorldTransform();
+    const btScalar rounding =
+        btScalar(1e-4) * (1 + Extent(onSecond) + btFabs(depth) + Extent(firstPose.getOrigin()) +
+                          Extent(secondPose.getOrigin()));
+    if (rounding < breaking && btFabs(depth) > rounding) {
+        touch.distance = depth;
+        touch.normal = normal;
+        touch.onSecond = onSecond;
+        touch.onFirst = onSecond + normal * depth;
+        return true;
+    }
     const btVector3 onFirst = onSecond + normal * depth;
     const btVector3 localFirst = firstPose.invXform(onFirst);
     const btVector3 localSecond = secondPose.invXform(onSecond);
