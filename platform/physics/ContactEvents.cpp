@@ -50,34 +50,43 @@ void PhysicsSimulation::GatherPairs() {
         const btPersistentManifold& manifold = *dispatcher_.getManifoldByIndexInternal(i);
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
-            const std::int32_t first = ColliderAt(*manifold.getBody0(), point.m_index0);
-            const std::int32_t second = ColliderAt(*manifold.getBody1(), point.m_index1);
-            if (first < 0 || second < 0 || first == second) {
-                continue;
-            }
-            const ColliderSlot& a = *colliders_[first];
-            const ColliderSlot& b = *colliders_[second];
-            const bool trigger = a.trigger || b.trigger;
-            if (a.token == 0 || b.token == 0 || (trigger && point.getDistance() >= 0) ||
-                (!trigger && !IsDynamic(a) && !IsDynamic(b)) ||
-                !LayersMeet(a.layer, a.mask, b.layer, b.mask)) {
-                continue;
-            }
-            // Bullet's normal points from the second object to the first.
-            const bool firstIsLow = a.token < b.token;
-            const Vec3 normal = FromBullet(point.m_normalWorldOnB);
-            PairSample sample;
-            sample.lowToken = firstIsLow ? a.token : b.token;
-            sample.highToken = firstIsLow ? b.token : a.token;
-            sample.lowSlot = firstIsLow ? first : second;
-            sample.highSlot = firstIsLow ? second : first;
-            sample.trigger = trigger;
-            sample.distance = point.getDistance();
-            sample.point = FromBullet((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
-            sample.normal = firstIsLow ? normal : -normal;
-            tracker_.Add(sample);
+            AddSample(ColliderAt(*manifold.getBody0(), point.m_index0),
+                      ColliderAt(*manifold.getBody1(), point.m_index1), point.getDistance(),
+                      (point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f,
+                      point.m_normalWorldOnB);
         }
     }
+    for (const TriggerTouch& touch : dispatcher_.Touches()) {
+        AddSample(ColliderAt(*touch.first, -1), ColliderAt(*touch.second, -1), touch.distance,
+                  (touch.onFirst + touch.onSecond) * 0.5f, touch.normal);
+    }
+}
+
+// `normal` points from the second collider to the first, as Bullet's do.
+void PhysicsSimulation::AddSample(std::int32_t first, std::int32_t second, btScalar distance,
+                                  const btVector3& point, const btVector3& normal) {
+    if (first < 0 || second < 0 || first == second) {
+        return;
+    }
+    const ColliderSlot& a = *colliders_[first];
+    const ColliderSlot& b = *colliders_[second];
+    const bool trigger = a.trigger || b.trigger;
+    if (a.token == 0 || b.token == 0 || (trigger && distance >= 0) ||
+        (!trigger && !IsDynamic(a) && !IsDynamic(b)) ||
+        !LayersMeet(a.layer, a.mask, b.layer, b.mask)) {
+        return;
+    }
+    const bool firstIsLow = a.token < b.token;
+    PairSample sample;
+    sample.lowToken = firstIsLow ? a.token : b.token;
+    sample.highToken = firstIsLow ? b.token : a.token;
+    sample.lowSlot = firstIsLow ? first : second;
+    sample.highSlot = firstIsLow ? second : first;
+    sample.trigger = trigger;
+    sample.distance = distance;
+    sample.point = FromBullet(point);
+    sample.normal = firstIsLow ? FromBullet(normal) : -FromBullet(normal);
+    tracker_.Add(sample);
 }
 
 bool PhysicsSimulation::Valid(std::int32_t slot, std::uint32_t token) const {

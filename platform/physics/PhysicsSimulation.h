@@ -143,6 +143,8 @@ private:
     void CarryBack();
     void ClearTriggerManifolds();
     void GatherPairs();
+    void AddSample(std::int32_t first, std::int32_t second, btScalar distance,
+                   const btVector3& point, const btVector3& normal);
     std::int32_t ColliderAt(const btCollisionObject& object, int childIndex) const;
     bool IsDynamic(const ColliderSlot& slot) const;
     Vec3 VelocityOf(const ColliderSlot& slot) const;

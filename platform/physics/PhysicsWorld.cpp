@@ -70,6 +70,7 @@ PhysicsSimulation::PhysicsSimulation() {
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics_.setForceUpdateAllAabbs(false);
     tracker_.Reserve(kReservedPairs);
+    dispatcher_.Reserve(kReservedPairs);
     events_.reserve(kReservedPairs);
     moved_.reserve(256);
 }
@@ -115,6 +116,7 @@ void PhysicsSimulation::Step(float step) {
     CarryInBodies(step);
     CarryInJoints();
     ClearTriggerManifolds();
+    dispatcher_.ClearTouches();
     dynamics_.stepSimulation(step, 0);
     CarryBack();
     GatherPairs();

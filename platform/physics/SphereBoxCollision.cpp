@@ -59,11 +59,7 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
                                           const btCollisionObjectWrapper* second,
                                           const btDispatcherInfo& info, btManifoldResult* result) {
     (void)info;
-    if (manifold_ == nullptr) {
-        manifold_ =
-            m_dispatcher->getNewManifold(first->getCollisionObject(), second->getCollisionObject());
-        ownManifold_ = true;
-    }
+    TakeManifold(first->getCollisionObject(), second->getCollisionObject());
     result->setPersistentManifold(manifold_);
     const bool sphereFirst = first->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     const btCollisionObjectWrapper* sphereSide = sphereFirst ? first : second;
@@ -84,6 +80,14 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* first,
     }
     if (ownManifold_) {
         result->refreshContactPoints();
+    }
+}
+
+void SphereBoxAlgorithm::TakeManifold(const btCollisionObject* first,
+                                      const btCollisionObject* second) {
+    if (manifold_ == nullptr) {
+        manifold_ = m_dispatcher->getNewManifold(first, second);
+        ownManifold_ = true;
     }
 }
 

@@ -49,6 +49,8 @@ public:
         return 1;
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
+    /// Takes the pair's manifold from the dispatcher unless it has one; the first test does.
+    void TakeManifold(const btCollisionObject* first, const btCollisionObject* second);
 
     /// Register one for (sphere, box) and (box, sphere) with the dispatcher; it must outlive
     /// every algorithm the dispatcher makes with it.
