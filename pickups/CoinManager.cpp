@@ -1,5 +1,8 @@
 #include "pickups/CoinManager.h"
 
+#include <cstring>
+#include <limits>
+
 #include "game/GameManager.h"
 #include "gamebase/GameSounds.h"
 #include "gamebase/HeroPlace.h"
@@ -24,6 +27,26 @@ constexpr Vec3 kAirSpinAxis{-1.0f, 0.0f, 0.0f};
 constexpr Vec3 kGroundSpinAxis{0.0f, 0.0f, -1.0f};
 constexpr Vec3 kModelOnGround{90.0f, 0.0f, 0.0f};
 constexpr float kFlightLeg = 0.2f;
+
+// A spin's turn for a frame's angle. Every coin of a spin turns by the same angle in a frame, so
+// the turn is worked out once for them all and kept until the angle's bits change.
+class SpinTurn {
+public:
+    explicit SpinTurn(Vec3 axis) : axis_(axis) {}
+
+    Quat For(float degrees) {
+        if (std::memcmp(&degrees, &degrees_, sizeof degrees) != 0) {
+            degrees_ = degrees;
+            turn_ = AngleAxis(degrees, axis_);
+        }
+        return turn_;
+    }
+
+private:
+    Vec3 axis_;
+    float degrees_ = std::numeric_limits<float>::quiet_NaN();
+    Quat turn_ = AngleAxis(0.0f, axis_);
+};
 }  // namespace
 
 void CoinManager::VisitFields(FieldVisitor& v) {
@@ -92,8 +115,9 @@ void CoinManager::Spin(float dt) {
     if (model == nullptr) {
         return;
     }
-    const Quat turn = _onGround ? AngleAxis(kGroundSpin * dt, kGroundSpinAxis)
-                                : AngleAxis(kAirSpin * dt, kAirSpinAxis);
+    static SpinTurn groundSpin(kGroundSpinAxis);
+    static SpinTurn airSpin(kAirSpinAxis);
+    const Quat turn = _onGround ? groundSpin.For(kGroundSpin * dt) : airSpin.For(kAirSpin * dt);
     model->SetLocalRotation(model->LocalRotation() * turn);
 }
 

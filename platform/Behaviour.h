@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "platform/StepOrder.h"
 
 namespace kd {
 
@@ -24,6 +25,9 @@ public:
     ~Behaviour() override;
 
     bool IsBehaviour() const final { return true; }
+    /// The class whose empty steps a behaviour's class keeps when it has none of its own
+    /// (Component::OwnSteps).
+    using StepsBase = Behaviour;
 
     /// First frame: once, before the first per-frame step (also for objects made mid-frame).
     virtual void OnFirstFrame() {}
@@ -68,10 +72,13 @@ private:
     friend class World;
     friend class RoutineScheduler;
     RoutineList routines_;
-    bool started_ = false;             // first-frame step has run
-    bool pendingStart_ = false;        // queued for a first-frame step
-    std::size_t orderSlot_ = kNoSlot;  // index in the world's step order
-    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    bool started_ = false;       // first-frame step has run
+    bool pendingStart_ = false;  // queued for a first-frame step
+    // Indices in the world's orders (StepOrder.h): of every behaviour, of those with a per-frame
+    // step of their own, of those with a physics-rate step of their own.
+    std::size_t orderSlot_ = StepOrder::kNoSlot;
+    std::size_t frameSlot_ = StepOrder::kNoSlot;
+    std::size_t physicsSlot_ = StepOrder::kNoSlot;
 };
 
 }  // namespace kd

@@ -3,10 +3,12 @@
 // widgets) and game behaviours both derive from Component; behaviours add the per-frame steps.
 //
 // Every concrete component names itself with KD_COMPONENT(Type) in its class body, which gives it
-// a type name for data files and a copy operation for templates, and lists its data in VisitFields.
+// a type name for data files, a copy operation for templates and, for a behaviour, the steps its
+// class has of its own; it lists its data in VisitFields.
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/DownCast.h"
 #include "platform/Fields.h"
@@ -17,6 +19,25 @@ namespace kd {
 class BoundsCheck;
 class SceneObject;
 class World;
+
+/// Bits of Component::OwnSteps.
+inline constexpr unsigned kOwnFrameStep = 1;
+inline constexpr unsigned kOwnPhysicsStep = 2;
+
+/// The steps class `T` declares or inherits from a class below its StepsBase (Behaviour.h); none
+/// for a class that is no behaviour. A step named only by the base is the base's empty one.
+template <class T>
+constexpr unsigned OwnStepsOf() {
+    if constexpr (requires { typename T::StepsBase; }) {
+        using Base = typename T::StepsBase;
+        using Step = void (Base::*)();
+        const bool frame = !std::is_same_v<decltype(&T::OnFrame), Step>;
+        const bool physics = !std::is_same_v<decltype(&T::OnPhysicsStep), Step>;
+        return (frame ? kOwnFrameStep : 0u) | (physics ? kOwnPhysicsStep : 0u);
+    } else {
+        return 0u;
+    }
+}
 
 /// Base of everything attached to a scene object.
 class Component {
@@ -40,6 +61,10 @@ public:
     virtual void CheckBounds(BoundsCheck& check) const { (void)check; }
     /// Whether this component takes per-frame and physics steps (only Behaviour does).
     virtual bool IsBehaviour() const { return false; }
+    /// Which of a behaviour's per-frame and physics-rate steps its class has of its own
+    /// (kOwnFrameStep, kOwnPhysicsStep): the world calls only those. KD_COMPONENT tells it for
+    /// its class; without it, every step counts as its own.
+    virtual unsigned OwnSteps() const { return kOwnFrameStep | kOwnPhysicsStep; }
 
     /// Joining: when the object joins a world, live or not, before its first OnCreate; may
     /// run again if it joins anew. For reserving what play will need. Default: nothing.
@@ -82,7 +107,7 @@ ComponentRefField Ref<T>::Field() {
 
 }  // namespace kd
 
-/// Declares a concrete component type: its data name and its copy operation.
+/// Declares a concrete component type: its data name, its copy operation and its own steps.
 #define KD_COMPONENT(Type)                                    \
 public:                                                       \
     static constexpr std::string_view kTypeName = #Type;      \
@@ -91,4 +116,7 @@ public:                                                       \
     }                                                         \
     std::unique_ptr<::kd::Component> Clone() const override { \
         return std::make_unique<Type>(*this);                 \
+    }                                                         \
+    unsigned OwnSteps() const override {                      \
+        return ::kd::OwnStepsOf<Type>();                      \
     }

@@ -3,6 +3,7 @@
 // handle is a slot and a generation, so a freed object makes every handle to it read as empty.
 
 #include <cstdint>
+#include <vector>
 
 namespace kd {
 
@@ -60,7 +61,30 @@ class SlotTable {
 public:
     static ObjectRef Register(SceneObject* object);
     static void Release(ObjectRef ref);
-    static SceneObject* Resolve(ObjectRef ref);
+    /// The object of `ref`'s slot while the slot is still of `ref`'s generation; else null.
+    static SceneObject* Resolve(ObjectRef ref) {
+        if (ref.slot_ >= count_) {
+            return nullptr;
+        }
+        const Slot& slot = slots_[ref.slot_];
+        return slot.generation == ref.generation_ ? slot.object : nullptr;
+    }
+
+private:
+    struct Slot {
+        SceneObject* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static std::vector<Slot>& Slots();
+    static std::vector<std::uint32_t>& FreeSlots();
+    // Where the table's storage is, as the last Register left it: a handle is read many times
+    // a frame (every component reference goes through one), inline and without a guard.
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t count_ = 0;
 };
+
+inline SceneObject* ObjectRef::Get() const {
+    return SlotTable::Resolve(*this);
+}
 
 }  // namespace kd

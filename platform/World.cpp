@@ -6,11 +6,15 @@
 
 namespace kd {
 
-World::World() : root_(std::make_unique<SceneObject>("(scene)")), tweens_(random_) {
+World::World()
+    : root_(std::make_unique<SceneObject>("(scene)")),
+      behaviours_(&Behaviour::orderSlot_, 1024),
+      frameStepped_(&Behaviour::frameSlot_, 512),
+      physicsStepped_(&Behaviour::physicsSlot_, 128),
+      tweens_(random_) {
     root_->world_ = this;
     root_->sceneRoot_ = true;
     root_->live_ = true;
-    behaviours_.reserve(1024);
     pendingStart_.reserve(256);
     destroyQueue_.reserve(64);
 }

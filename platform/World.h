@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "platform/StepOrder.h"
 #include "platform/Tween.h"
 
 namespace kd {
@@ -211,6 +212,8 @@ private:
     void RegisterComponent(Component& component);
     /// A tree leaves the scene: its behaviours give up their slots and queued first frames.
     void Unregister(SceneObject& object);
+    /// A behaviour joined the scene: it takes its places in the orders of the steps.
+    void JoinStepOrders(Behaviour& behaviour);
     /// The hidden object above the top of the scene.
     SceneObject& SceneRoot() const { return *root_; }
 
@@ -227,7 +230,11 @@ private:
     void Retire(SceneObject& object);
 
     std::unique_ptr<SceneObject> root_;
-    std::vector<Behaviour*> behaviours_;    // order of the steps; null where one was freed
+    // The order of the steps: every behaviour, and those whose class has a per-frame or a
+    // physics-rate step of its own, which alone the frame's loops visit.
+    StepOrder behaviours_;
+    StepOrder frameStepped_;
+    StepOrder physicsStepped_;
     std::vector<Behaviour*> pendingStart_;  // waiting for their first-frame step
     std::vector<ObjectRef> destroyQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
@@ -248,7 +255,6 @@ private:
     float physicsStep_ = 0.02f;
     std::uint64_t frame_ = 0;
     std::uint64_t physicsSteps_ = 0;
-    std::size_t behaviourHoles_ = 0;
     int activeScene_ = -1;
     int requestedScene_ = -1;
     bool inFrame_ = false;

@@ -119,9 +119,9 @@ void World::RunPhysics() {
     while (physicsAccumulator_ + kStepTolerance >= step) {
         physicsAccumulator_ -= step;
         ++physicsSteps_;
-        const std::size_t count = behaviours_.size();
+        const std::size_t count = physicsStepped_.Size();
         for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* behaviour = behaviours_[i];
+            Behaviour* behaviour = physicsStepped_.At(i);
             if (behaviour != nullptr && behaviour->started_ && behaviour->Object().IsLive()) {
                 behaviour->OnPhysicsStep();
             }
@@ -133,9 +133,9 @@ void World::RunPhysics() {
 }
 
 void World::RunFrameSteps() {
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = frameStepped_.Size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
+        Behaviour* behaviour = frameStepped_.At(i);
         if (behaviour != nullptr && behaviour->started_ && behaviour->Object().IsLive()) {
             behaviour->OnFrame();
         }
@@ -144,17 +144,9 @@ void World::RunFrameSteps() {
 
 void World::EndFrame() {
     FreeQueued();
-    if (behaviourHoles_ > behaviours_.size() / 4) {
-        std::size_t kept = 0;
-        for (Behaviour* behaviour : behaviours_) {
-            if (behaviour != nullptr) {
-                behaviour->orderSlot_ = kept;
-                behaviours_[kept++] = behaviour;
-            }
-        }
-        behaviours_.resize(kept);
-        behaviourHoles_ = 0;
-    }
+    behaviours_.CloseHoles();
+    frameStepped_.CloseHoles();
+    physicsStepped_.CloseHoles();
     inFrame_ = false;
     if (requestedScene_ >= 0) {
         const int scene = requestedScene_;

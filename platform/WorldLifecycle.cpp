@@ -15,20 +15,27 @@ void World::Register(SceneObject& object) {
         for (const auto& component : o.components_) {
             component->OnJoinWorld();
             if (component->IsBehaviour()) {
-                auto& behaviour = static_cast<Behaviour&>(*component);
-                behaviour.orderSlot_ = behaviours_.size();
-                behaviours_.push_back(&behaviour);
+                JoinStepOrders(static_cast<Behaviour&>(*component));
             }
         }
     });
 }
 
+void World::JoinStepOrders(Behaviour& behaviour) {
+    behaviours_.Add(behaviour);
+    const unsigned own = behaviour.OwnSteps();
+    if ((own & kOwnFrameStep) != 0) {
+        frameStepped_.Add(behaviour);
+    }
+    if ((own & kOwnPhysicsStep) != 0) {
+        physicsStepped_.Add(behaviour);
+    }
+}
+
 void World::RegisterComponent(Component& component) {
     component.OnJoinWorld();
     if (component.IsBehaviour()) {
-        auto& behaviour = static_cast<Behaviour&>(component);
-        behaviour.orderSlot_ = behaviours_.size();
-        behaviours_.push_back(&behaviour);
+        JoinStepOrders(static_cast<Behaviour&>(component));
     }
     SceneObject& object = component.Object();
     if (object.IsLive()) {
@@ -52,11 +59,9 @@ void World::Unregister(SceneObject& object) {
                 continue;
             }
             auto& behaviour = static_cast<Behaviour&>(*component);
-            if (behaviour.orderSlot_ != Behaviour::kNoSlot) {
-                behaviours_[behaviour.orderSlot_] = nullptr;
-                behaviour.orderSlot_ = Behaviour::kNoSlot;
-                ++behaviourHoles_;
-            }
+            behaviours_.Remove(behaviour);
+            frameStepped_.Remove(behaviour);
+            physicsStepped_.Remove(behaviour);
             if (behaviour.pendingStart_) {
                 std::replace(pendingStart_.begin(), pendingStart_.end(), &behaviour,
                              static_cast<Behaviour*>(nullptr));
@@ -128,9 +133,9 @@ void World::ApplicationBackground() {
 }
 
 void World::ForEachLiveBehaviour(void (Behaviour::*step)()) {
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = behaviours_.Size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
+        Behaviour* behaviour = behaviours_.At(i);
         if (behaviour != nullptr && behaviour->Object().IsLive()) {
             (behaviour->*step)();
         }

@@ -72,7 +72,7 @@ void UiSystem::OnInput(World& world) {
     if (!pointer.WentDown() && !pointer.CameUp()) {
         return;
     }
-    Layout(world);
+    Layout(world, LayoutScope::Screen);
     if (pointer.WentDown() && pointer.CameUp()) {
         // Both in one frame: still held means an old press ended before a new one began.
         if (pointer.Held()) {
@@ -123,7 +123,7 @@ Button* UiSystem::PressedButton() const {
 }
 
 Button* UiSystem::ButtonAt(const World& world, Vec2 point) {
-    Layout(world);
+    Layout(world, LayoutScope::Screen);
     for (int i = EntryAt(point); i >= 0; i = entries_[i].parent) {
         if (entries_[i].button != nullptr) {
             return entries_[i].button;
@@ -155,7 +155,7 @@ int UiSystem::EntryAt(Vec2 point) const {
 // ---- layout -------------------------------------------------------------------------------
 
 void UiSystem::HoldLayoutUntilNextFrame(const World& world) {
-    Layout(world);
+    Layout(world, LayoutScope::Screen);
     held_ = true;
     heldFrame_ = world.FrameCount();
 }
@@ -210,52 +210,65 @@ void UiSystem::Collect(const SceneObject& object, const Canvas* canvas, int pare
 // Most widgets stay where they are from one layout to the next (the built-in player asks for
 // several a frame): a child whose parent did not move and whose own fields and pose are the
 // bits they were, or a top widget whose fields, pose and space are, is not placed again, since
-// it would come out where it is.
-void UiSystem::Layout(const World& world) {
-    if (held_ && !dirty_ && heldFrame_ == world.FrameCount()) {
-        return;
-    }
-    held_ = false;
+// it would come out where it is. The questions about the screen leave the world canvases
+// alone: their widgets (a health bar over each enemy) follow the enemies and move every frame,
+// yet only drawing reads them.
+void UiSystem::Layout(const World& world, LayoutScope scope) {
     if (dirty_) {
         Gather(world);
+        held_ = false;
+    }
+    const bool screenHeld = held_ && heldFrame_ == world.FrameCount();
+    held_ = screenHeld;
+    if (screenHeld && scope == LayoutScope::Screen) {
+        return;
     }
     for (Entry& entry : entries_) {
-        if (entry.parent >= 0) {
-            const Entry& parent = entries_[entry.parent];
-            const Entry::Inputs inputs = InputsOf(*entry.widget);
-            if (entry.placed && !parent.moved &&
-                std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
-                entry.moved = false;
-                continue;
-            }
-            const Entry before = entry;
-            entry.screenScale = parent.screenScale;
-            PlaceIn(entry, parent.size, parent.toSpace, parent.scale, parent.rotation);
-            entry.placedWith = inputs;
-            entry.placed = true;
-            entry.moved = !SamePlace(before, entry);
-            continue;
+        const bool skipped = entry.worldSpace ? scope == LayoutScope::Screen : screenHeld;
+        if (!skipped) {
+            Place(world, entry);
         }
-        const Entry::Inputs inputs = TopInputsOf(world, entry);
-        if (entry.placed && std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
+    }
+}
+
+// A world widget's parent is a world widget too (each canvas starts a tree of its own), and a
+// parent comes before its children in the list: its `moved` is always of the same layout.
+void UiSystem::Place(const World& world, Entry& entry) {
+    if (entry.parent >= 0) {
+        const Entry& parent = entries_[entry.parent];
+        const Entry::Inputs inputs = InputsOf(*entry.widget);
+        if (entry.placed && !parent.moved &&
+            std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
             entry.moved = false;
-            continue;
+            return;
         }
         const Entry before = entry;
+        entry.screenScale = parent.screenScale;
+        PlaceIn(entry, parent.size, parent.toSpace, parent.scale, parent.rotation);
         entry.placedWith = inputs;
         entry.placed = true;
-        if (entry.worldSpace) {
-            entry.screenScale = 1.0f;
-            PlaceIn(entry, entry.canvas->size, CanvasToWorld(*entry.canvas), Vec2(1.0f), 0.0f);
-        } else {
-            const float reference =
-                entry.canvas != nullptr ? entry.canvas->referenceWidth : kDefaultReferenceWidth;
-            const float scale = ScreenScale(world, reference);
-            entry.screenScale = scale;
-            PlaceIn(entry, world.ScreenSize() / scale, Scaling(Vec2(scale)), Vec2(1.0f), 0.0f);
-        }
         entry.moved = !SamePlace(before, entry);
+        return;
     }
+    const Entry::Inputs inputs = TopInputsOf(world, entry);
+    if (entry.placed && std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
+        entry.moved = false;
+        return;
+    }
+    const Entry before = entry;
+    entry.placedWith = inputs;
+    entry.placed = true;
+    if (entry.worldSpace) {
+        entry.screenScale = 1.0f;
+        PlaceIn(entry, entry.canvas->size, CanvasToWorld(*entry.canvas), Vec2(1.0f), 0.0f);
+    } else {
+        const float reference =
+            entry.canvas != nullptr ? entry.canvas->referenceWidth : kDefaultReferenceWidth;
+        const float scale = ScreenScale(world, reference);
+        entry.screenScale = scale;
+        PlaceIn(entry, world.ScreenSize() / scale, Scaling(Vec2(scale)), Vec2(1.0f), 0.0f);
+    }
+    entry.moved = !SamePlace(before, entry);
 }
 
 UiSystem::Entry::Inputs UiSystem::InputsOf(const Widget& widget) {
@@ -313,13 +326,13 @@ void UiSystem::PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace,
 // ---- drawing ------------------------------------------------------------------------------
 
 std::span<const UiDrawItem> UiSystem::ScreenItems(const World& world) {
-    Layout(world);
+    Layout(world, LayoutScope::Everything);
     List();
     return screenItems_;
 }
 
 std::span<const UiDrawItem> UiSystem::WorldItems(const World& world) {
-    Layout(world);
+    Layout(world, LayoutScope::Everything);
     List();
     return worldItems_;
 }
@@ -361,7 +374,7 @@ void UiSystem::List() {
 }
 
 bool UiSystem::ScreenBounds(const World& world, const Widget& widget, Vec2& min, Vec2& max) {
-    Layout(world);
+    Layout(world, LayoutScope::Screen);
     for (const Entry& entry : entries_) {
         if (entry.widget != &widget) {
             continue;

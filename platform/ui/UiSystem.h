@@ -85,10 +85,10 @@ public:
     Button* ButtonAt(const World& world, Vec2 point);
     /// The button held by the press in progress, or null.
     Button* PressedButton() const;
-    /// Lays out now and keeps that layout for every question above until the world's next frame
-    /// begins or a widget becomes live or stops being live: for a caller that asks many of them
-    /// between two frames and changes no widget, transform or screen meanwhile (the built-in
-    /// player looking for a button to tap).
+    /// Lays out the screen now and keeps that layout for every question above until the world's
+    /// next frame begins or a widget becomes live or stops being live: for a caller that asks
+    /// many of them between two frames and changes no widget, transform or screen meanwhile (the
+    /// built-in player looking for a button to tap). The world canvases are laid out when drawn.
     void HoldLayoutUntilNextFrame(const World& world);
 
     /// A widget became live or stopped being live: the widget list is rebuilt before its next use.
@@ -131,9 +131,14 @@ private:
         bool moved = true;
     };
 
+    // What a layout places: the screen's widgets alone (enough for bounds and hit tests), or
+    // the world canvases' as well (for drawing).
+    enum class LayoutScope { Screen, Everything };
+
     void Gather(const World& world);
     void Collect(const SceneObject& object, const Canvas* canvas, int parent);
-    void Layout(const World& world);
+    void Layout(const World& world, LayoutScope scope);
+    void Place(const World& world, Entry& entry);
     static void PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,
                         float parentRotation);
     static Entry::Inputs InputsOf(const Widget& widget);

@@ -22,6 +22,42 @@ std::unique_ptr<SceneObject> MakeObject(const std::string& name, Journal& journa
     return object;
 }
 
+// A step of its own, an inherited one, none: the world visits a behaviour only for its own.
+class Marcher : public Behaviour {
+public:
+    void OnFrame() override { ++frames; }
+    int frames = 0;
+};
+class Soldier final : public Marcher {
+    KD_COMPONENT(Soldier)
+};
+class Idle final : public Behaviour {
+    KD_COMPONENT(Idle)
+};
+static_assert(OwnStepsOf<Recorder>() == (kOwnFrameStep | kOwnPhysicsStep));
+static_assert(OwnStepsOf<Soldier>() == kOwnFrameStep);
+static_assert(OwnStepsOf<Idle>() == 0u);
+
+TEST(Lifecycle, OnlyTheStepsAClassHasOfItsOwnAreVisitedInSceneOrder) {
+    Journal journal;
+    World world;
+    world.SetPhysicsStep(1.0f / 60.0f);
+    SceneObject& first = world.CreateObject("first");
+    first.AddComponent<Recorder>(&journal);
+    Soldier& soldier = world.CreateObject("soldier").AddComponent<Soldier>();
+    world.CreateObject("idle").AddComponent<Idle>();
+    SceneObject& last = world.CreateObject("last");
+    last.AddComponent<Recorder>(&journal);
+    world.Step(kFrame);
+    journal.clear();
+    world.Destroy(first);
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_EQ(journal, (Journal{"first:deactivate", "last:physics", "last:frame", "last:physics",
+                                "last:frame"}));
+    EXPECT_EQ(soldier.frames, 3);
+}
+
 TEST(Lifecycle, SceneObjectsRunTheirStepsInSceneOrder) {
     Journal journal;
     World world;

@@ -387,5 +387,32 @@ TEST(UiSystem, AHeldLayoutLastsUntilTheNextFrameOrANewWidget) {
     EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &second);  // a new widget is seen at once
 }
 
+// The screen's questions leave the world canvases alone; drawing lays them out where they stand,
+// a held screen layout or not.
+TEST(UiSystem, AWorldCanvasIsLaidOutWhereItStandsWhenDrawn) {
+    Fixture f;
+    Button& button = f.CentreButton();
+    SceneObject& holder = f.world.CreateObject("HealthCanvas");
+    Canvas& canvas = holder.AddComponent<Canvas>();
+    canvas.worldSpace = true;
+    canvas.size = {100.0f, 20.0f};
+    SceneObject& bar = holder.CreateChild("Bar");
+    f.AddWidget(bar, Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), {100.0f, 20.0f});
+    bar.AddComponent<FilledImage>();
+    const auto centreOf = [&f] {
+        const auto items = f.ui.WorldItems(f.world);
+        return items.empty() ? Vec3(-1.0f) : Vec3(items[0].transform * Vec4(50, 10, 0, 1));
+    };
+    EXPECT_NEAR(glm::distance(centreOf(), Vec3(0.0f)), 0.0f, 1e-5f);
+    f.ui.HoldLayoutUntilNextFrame(f.world);
+    holder.SetPosition({4.0f, 5.0f, 6.0f});
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &button);
+    EXPECT_NEAR(glm::distance(centreOf(), Vec3(4.0f, 5.0f, 6.0f)), 0.0f, 1e-5f);
+    f.world.Step(kFrame);
+    holder.SetPosition({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(f.ui.ButtonAt(f.world, {270.0f, 585.0f}), &button);
+    EXPECT_NEAR(glm::distance(centreOf(), Vec3(1.0f, 2.0f, 3.0f)), 0.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace kd
