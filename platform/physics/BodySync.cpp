@@ -35,11 +35,11 @@ void PhysicsSimulation::Release(RigidBody& body) {
     const std::int32_t index = body.link_.slot;
     DropConstraintsOf(index, true);
     RemoveBody(*bodies_[index], index);
-    for (auto& slot : colliders_) {
-        if (slot && slot->place == Place::InBody && slot->body == index) {
-            slot->place = Place::None;
-            slot->body = -1;
-            slot->dirty = true;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderSlot* slot = colliders_[i].get();
+        if (slot != nullptr && slot->place == Place::InBody && slot->body == index) {
+            SetPlace(*slot, Place::None);
+            MarkDirty(static_cast<std::int32_t>(i));
         }
     }
     body.link_.Clear();

@@ -42,17 +42,17 @@ void PhysicsSimulation::Joined(Collider& collider) {
 }
 
 void PhysicsSimulation::Attach(Collider& collider) {
-    ColliderSlot& slot = *colliders_[EnsureSlot(collider)];
+    const std::int32_t index = EnsureSlot(collider);
+    ColliderSlot& slot = *colliders_[index];
     if (collider.IsEnabled() && slot.token == 0) {
         slot.token = NewToken();
     }
-    slot.dirty = true;
+    MarkDirty(index);
 }
 
 void PhysicsSimulation::Detach(Collider& collider) {
-    ColliderSlot& slot = *colliders_[collider.link_.slot];
-    slot.token = 0;
-    slot.dirty = true;
+    colliders_[collider.link_.slot]->token = 0;
+    MarkDirty(collider.link_.slot);
 }
 
 void PhysicsSimulation::Release(Collider& collider) {
@@ -63,45 +63,66 @@ void PhysicsSimulation::Release(Collider& collider) {
         RemoveBody(*bodies_[slot.body], slot.body);
     }
     LeavePlace(slot);
+    waitingColliders_.Erase(index);
     collider.link_.Clear();
     spareColliders_.push_back(std::move(colliders_[index]));
     freeColliders_.push_back(index);
 }
 
 void PhysicsSimulation::Switched(Collider& collider) {
-    ColliderSlot& slot = *colliders_[EnsureSlot(collider)];
+    const std::int32_t index = EnsureSlot(collider);
+    ColliderSlot& slot = *colliders_[index];
     const bool on = collider.IsEnabled() && collider.Object().IsLive();
     if (!on) {
         slot.token = 0;
     } else if (slot.token == 0) {
         slot.token = NewToken();
     }
-    slot.dirty = true;
+    MarkDirty(index);
 }
 
 // ---- placing ----------------------------------------------------------------------------
 
+// Visits the colliders in the world and those waiting to be placed, in slot order: places what
+// must be placed and notes what has something to carry in. Nothing else is visited.
 void PhysicsSimulation::PlaceColliders() {
-    for (auto& slot : colliders_) {
-        if (!slot) {
-            continue;
-        }
-        const Collider& collider = *slot->collider;
-        // A changed kind or layer restarts the collider's contacts, as a switch off and on does.
-        if (slot->place != Place::None &&
-            (collider.isTrigger != slot->trigger || collider.layer != slot->layer ||
-             collider.layerMask != slot->mask)) {
-            slot->token = NewToken();
-            slot->dirty = true;
-        }
-        if (slot->dirty) {
-            Place(*slot);
-        }
+    carriedIn_.clear();
+    placedColliders_.VisitUnion(
+        waitingColliders_, [this](std::int32_t index, bool waiting) { Watch(index, waiting); });
+}
+
+inline void PhysicsSimulation::Watch(std::int32_t index, bool waiting) {
+    ColliderSlot& slot = *colliders_[index];
+    const Collider& collider = *slot.collider;
+    // A changed kind or layer restarts the collider's contacts, as a switch off and on does.
+    if (slot.place != Place::None &&
+        (collider.isTrigger != slot.trigger || collider.layer != slot.layer ||
+         collider.layerMask != slot.mask)) {
+        slot.token = NewToken();
+        waiting = true;
     }
+    if (waiting) {
+        waitingColliders_.Erase(index);
+        Place(slot);
+    }
+    if (slot.place == Place::None) {
+        return;
+    }
+    // A collider whose object has not moved and whose fields are the bits they were has nothing
+    // to carry in: its shape, frame, surface and pose would all come out as they are.
+    const Vec3 scale = slot.objectScale;
+    const bool seenAgain = SeeObject(slot);
+    const bool sameFields = slot.carried.Match(collider, slot.kind);
+    if (!seenAgain && sameFields) {
+        return;
+    }
+    slot.carried = CarriedFields::Of(collider, slot.kind);
+    // A collider moved by code keeps its shape and frame while its scale and fields do.
+    slot.reshape = !(sameFields && std::memcmp(&scale, &slot.objectScale, sizeof(Vec3)) == 0);
+    carriedIn_.push_back(index);
 }
 
 void PhysicsSimulation::Place(ColliderSlot& slot) {
-    slot.dirty = false;
     LeavePlace(slot);
     if (slot.token == 0) {
         return;
@@ -114,7 +135,7 @@ void PhysicsSimulation::Place(ColliderSlot& slot) {
     ResizeShape(slot, WorldScale(collider.Object()));
     const std::int32_t body = slot.trigger ? -1 : LiveBodyOf(collider.Object());
     if (body >= 0) {
-        slot.place = Place::InBody;
+        SetPlace(slot, Place::InBody);
         slot.body = body;
         bodies_[body]->dirty = true;
         return;
@@ -136,7 +157,7 @@ void PhysicsSimulation::AddAlone(ColliderSlot& slot) {
     dynamics_.addCollisionObject(&object, LayerBit(slot.layer), slot.mask);
     slot.paddedMin = btVector3(1, 1, 1);
     slot.paddedMax = btVector3(0, 0, 0);
-    slot.place = Place::Alone;
+    SetPlace(slot, Place::Alone);
 }
 
 void PhysicsSimulation::LeavePlace(ColliderSlot& slot) {
@@ -145,8 +166,18 @@ void PhysicsSimulation::LeavePlace(ColliderSlot& slot) {
     } else if (slot.place == Place::InBody && bodies_[slot.body]) {
         bodies_[slot.body]->dirty = true;
     }
-    slot.place = Place::None;
-    slot.body = -1;
+    SetPlace(slot, Place::None);
+}
+
+void PhysicsSimulation::SetPlace(ColliderSlot& slot, kd::Place place) {
+    slot.place = place;
+    const std::int32_t index = slot.object.getUserIndex();
+    if (place == Place::None) {
+        slot.body = -1;
+        placedColliders_.Erase(index);
+    } else {
+        placedColliders_.Insert(index);
+    }
 }
 
 bool PhysicsSimulation::ResizeShape(ColliderSlot& slot, Vec3 scale) {
@@ -169,7 +200,8 @@ bool PhysicsSimulation::ResizeShape(ColliderSlot& slot, Vec3 scale) {
 // ---- carrying in ------------------------------------------------------------------------
 
 // Most colliders stand still (the fence, the castle, what lies on the ground): their world pose
-// and scale, which cost a walk up the tree, are read again only when a pose stamp has grown.
+// and scale, which cost a walk up the tree, are read again only when a pose stamp has grown; and
+// a march turns nothing, so the rotation's basis is worked out again only when it turned.
 // True when they were read again.
 inline bool PhysicsSimulation::SeeObject(ColliderSlot& slot) {
     const SceneObject& object = slot.collider->Object();
@@ -177,43 +209,45 @@ inline bool PhysicsSimulation::SeeObject(ColliderSlot& slot) {
     if (slot.seen && stamp == slot.seenStamp) {
         return false;
     }
-    slot.objectPose = PoseOf(object);
-    slot.objectScale = WorldScale(object);
-    slot.seenStamp = stamp;
-    slot.seen = true;
+    ReadObject(slot, stamp);
     return true;
 }
 
-// A collider whose object has not moved and whose fields are the bits they were has nothing to
-// carry in: its shape, frame, surface and pose would all come out as they are.
+void PhysicsSimulation::ReadObject(ColliderSlot& slot, std::uint64_t stamp) {
+    const SceneObject& object = slot.collider->Object();
+    const Quat rotation = WorldRotation(object);
+    slot.turned = !slot.seen || std::memcmp(&rotation, &slot.objectRotation, sizeof(Quat)) != 0;
+    if (slot.turned) {
+        slot.objectPose = btTransform(ToBullet(rotation), ToBullet(WorldPosition(object)));
+        slot.objectRotation = rotation;
+    } else {
+        slot.objectPose.setOrigin(ToBullet(WorldPosition(object)));
+    }
+    slot.objectScale = WorldScale(object);
+    slot.seenStamp = stamp;
+    slot.seen = true;
+}
+
 void PhysicsSimulation::CarryInColliders() {
-    for (auto& slot : colliders_) {
-        if (!slot || slot->place == Place::None) {
+    for (const std::int32_t index : carriedIn_) {
+        ColliderSlot& slot = *colliders_[index];
+        const bool resized = slot.reshape && ResizeShape(slot, slot.objectScale);
+        slot.object.setFriction(slot.collider->friction);
+        slot.object.setRestitution(slot.collider->bounciness);
+        if (slot.place == Place::InBody) {
+            bodies_[slot.body]->shapeChanged |= resized;
             continue;
         }
-        const Vec3 scale = slot->objectScale;
-        const bool seenAgain = SeeObject(*slot);
-        const CarriedFields fields = CarriedFields::Of(*slot->collider);
-        const bool sameFields = fields == slot->carried;
-        if (!seenAgain && sameFields) {
-            continue;
+        // The product objectPose * local, its basis worked out again only when either turned.
+        if (slot.turned || resized) {
+            slot.basis = slot.objectPose.getBasis() * slot.local.getBasis();
+            slot.turned = false;
         }
-        slot->carried = fields;
-        // A collider moved by code keeps its shape and frame while its scale and fields do.
-        const bool resized =
-            !(sameFields && std::memcmp(&scale, &slot->objectScale, sizeof(Vec3)) == 0) &&
-            ResizeShape(*slot, slot->objectScale);
-        slot->object.setFriction(slot->collider->friction);
-        slot->object.setRestitution(slot->collider->bounciness);
-        if (slot->place == Place::InBody) {
-            bodies_[slot->body]->shapeChanged |= resized;
-            continue;
-        }
-        const btTransform pose = slot->objectPose * slot->local;
-        if (resized || !(pose == slot->placedAt)) {
-            slot->placedAt = pose;
-            slot->object.setWorldTransform(pose);
-            UpdateBroadphaseBox(*slot);
+        const btTransform pose(slot.basis, slot.objectPose(slot.local.getOrigin()));
+        if (resized || !(pose == slot.placedAt)) {
+            slot.placedAt = pose;
+            slot.object.setWorldTransform(pose);
+            UpdateBroadphaseBox(slot);
         }
     }
 }

@@ -100,21 +100,25 @@ private:
     std::int32_t EnsureSlot(Joint& joint);
     std::unique_ptr<ColliderSlot> MakeColliderSlot(Collider& collider);
     std::uint32_t NewToken();
+    void MarkDirty(std::int32_t collider);
     void MarkCollidersDirty(const SceneObject& object);
     std::int32_t LiveBodyOf(const SceneObject& object) const;
     std::int32_t BodyInWorld(const RigidBody* body) const;
 
-    // SeeObject, UpdateBroadphaseBox, CarryInPose and PrepareMotion, which the carry-in calls
-    // for every collider and body at every step, are defined inline in their one file, so that
-    // each loop compiles as one piece.
+    // Watch, SeeObject, UpdateBroadphaseBox, CarryInPose and PrepareMotion, which the carry-in
+    // calls for every collider and body at every step, are defined inline in their one file, so
+    // that each loop compiles as one piece.
 
     // colliders (ColliderSync.cpp)
     void PlaceColliders();
+    void Watch(std::int32_t index, bool waiting);
     void Place(ColliderSlot& slot);
     void LeavePlace(ColliderSlot& slot);
+    void SetPlace(ColliderSlot& slot, kd::Place place);
     void AddAlone(ColliderSlot& slot);
     bool ResizeShape(ColliderSlot& slot, Vec3 scale);
     static bool SeeObject(ColliderSlot& slot);
+    static void ReadObject(ColliderSlot& slot, std::uint64_t stamp);
     void CarryInColliders();
     void UpdateBroadphaseBox(ColliderSlot& slot);
 
@@ -164,6 +168,9 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<std::unique_ptr<JointSlot>> joints_;
     std::vector<std::int32_t> freeColliders_;
+    SlotSet placedColliders_;   // slots whose collider is in the Bullet world (place not None)
+    SlotSet waitingColliders_;  // slots to be placed (again) at the next step
+    std::vector<std::int32_t> carriedIn_;  // this step's slots with something to carry in
     // Slots made ahead for colliders that joined the world but have not been live yet (a patch
     // first shown in play, a reward dropped), and slots released; owned by no collider.
     std::vector<std::unique_ptr<ColliderSlot>> spareColliders_;

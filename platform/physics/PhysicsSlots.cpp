@@ -71,11 +71,15 @@ std::uint32_t PhysicsSimulation::NewToken() {
     return nextToken_++;
 }
 
+void PhysicsSimulation::MarkDirty(std::int32_t collider) {
+    waitingColliders_.Insert(collider);
+}
+
 void PhysicsSimulation::MarkCollidersDirty(const SceneObject& object) {
     for (const auto& component : object.Components()) {
         const auto* collider = dynamic_cast<const Collider*>(component.get());
         if (collider != nullptr && collider->link_.simulation == this) {
-            colliders_[collider->link_.slot]->dirty = true;
+            MarkDirty(collider->link_.slot);
         }
     }
 }

@@ -5,11 +5,15 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/DownCast.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -33,30 +37,130 @@ struct CarriedFields {
     float friction = 0.0f;
     float bounciness = 0.0f;
 
-    static CarriedFields Of(const Collider& collider) {
-        return {collider.Fields(), collider.center, collider.friction, collider.bounciness};
+    /// The fields of `collider`, a collider of shape `kind`, read without a virtual call.
+    static CarriedFields Of(const Collider& collider, ScaledShape::Kind kind) {
+        return {ShapeFieldsOf(collider, kind), collider.center, collider.friction,
+                collider.bounciness};
     }
-    bool operator==(const CarriedFields& other) const {
-        return std::memcmp(this, &other, sizeof(CarriedFields)) == 0;
+    /// True when `collider`'s fields are these bits; compared in place, without a copy.
+    bool Match(const Collider& collider, ScaledShape::Kind kind) const {
+        std::uint32_t differ = Differ(collider.center, center) |
+                               Differ(collider.friction, friction) |
+                               Differ(collider.bounciness, bounciness);
+        switch (kind) {
+            case ScaledShape::Kind::Box:
+                return (differ |
+                        Differ(static_cast<const BoxCollider&>(collider).size, shape.size)) == 0;
+            case ScaledShape::Kind::Sphere:
+                return (differ | Differ(static_cast<const SphereCollider&>(collider).radius,
+                                        shape.radius)) == 0;
+            case ScaledShape::Kind::Capsule:
+                break;
+        }
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        return (differ | Differ(capsule.radius, shape.radius) |
+                Differ(capsule.height, shape.height) |
+                static_cast<std::uint32_t>(capsule.direction ^ shape.direction)) == 0;
+    }
+
+private:
+    static std::uint32_t Differ(float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+    }
+    static std::uint32_t Differ(Vec3 a, Vec3 b) {
+        return Differ(a.x, b.x) | Differ(a.y, b.y) | Differ(a.z, b.z);
+    }
+    static Collider::ShapeFields ShapeFieldsOf(const Collider& collider, ScaledShape::Kind kind) {
+        switch (kind) {
+            case ScaledShape::Kind::Box:
+                return {.size = static_cast<const BoxCollider&>(collider).size};
+            case ScaledShape::Kind::Sphere:
+                return {.radius = static_cast<const SphereCollider&>(collider).radius};
+            case ScaledShape::Kind::Capsule:
+                break;
+        }
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        return {.radius = capsule.radius, .height = capsule.height, .direction = capsule.direction};
     }
 };
 static_assert(sizeof(CarriedFields) == 44, "compared bit for bit: no padding");
 
+/// The shape kind of `collider`, found once for its slot so that the carry-in reads its fields
+/// directly; a spare slot (no collider) says box.
+inline ScaledShape::Kind KindOf(const Collider* collider) {
+    if (DownCast<const SphereCollider>(collider) != nullptr) {
+        return ScaledShape::Kind::Sphere;
+    }
+    if (DownCast<const CapsuleCollider>(collider) != nullptr) {
+        return ScaledShape::Kind::Capsule;
+    }
+    return ScaledShape::Kind::Box;
+}
+
+/// A set of slot indices, visited in ascending order: the carry-in walks the slots in the world
+/// and those waiting to be placed, never the rest, in the order Bullet was always fed.
+class SlotSet {
+public:
+    void Insert(std::int32_t index) {
+        const auto word = static_cast<std::size_t>(index) / 64;
+        if (word >= words_.size()) {
+            words_.resize(word + 1, 0);
+        }
+        words_[word] |= Bit(index);
+    }
+    void Erase(std::int32_t index) {
+        const auto word = static_cast<std::size_t>(index) / 64;
+        if (word < words_.size()) {
+            words_[word] &= ~Bit(index);
+        }
+    }
+    /// Calls `visit(index, inOther)` for every index in this set or in `other`, in ascending
+    /// order.
+    template <class Visit>
+    void VisitUnion(const SlotSet& other, Visit&& visit) const {
+        const std::size_t count = std::max(words_.size(), other.words_.size());
+        for (std::size_t word = 0; word < count; ++word) {
+            const std::uint64_t others = other.WordAt(word);
+            std::uint64_t bits = WordAt(word) | others;
+            while (bits != 0) {
+                const int bit = std::countr_zero(bits);
+                bits &= bits - 1;
+                visit(static_cast<std::int32_t>(word * 64 + static_cast<std::size_t>(bit)),
+                      ((others >> bit) & 1) != 0);
+            }
+        }
+    }
+
+private:
+    static std::uint64_t Bit(std::int32_t index) {
+        return std::uint64_t{1} << (static_cast<unsigned>(index) % 64);
+    }
+    std::uint64_t WordAt(std::size_t word) const { return word < words_.size() ? words_[word] : 0; }
+
+    std::vector<std::uint64_t> words_;
+};
+
 struct ColliderSlot {
-    explicit ColliderSlot(Collider* owner) : collider(owner) {}
+    explicit ColliderSlot(Collider* owner) : collider(owner), kind(KindOf(owner)) {}
 
     Collider* collider;
+    ScaledShape::Kind kind;
     btCollisionObject object;  // used when the collider stands alone
     ShapeStorage shape;
     ScaledShape built;
     btMatrix3x3 turn = btMatrix3x3::getIdentity();   // AxisTurn(built)
     btTransform local = btTransform::getIdentity();  // collider frame in its object's frame
     // The object's world pose and scale, read at the last carry-in when its chain stamp was
-    // `seenStamp`; read afresh once the stamp grows or the collider is placed again.
+    // `seenStamp`; read afresh once the stamp grows or the collider is placed again. The basis
+    // is worked out again only when the rotation (`objectRotation`) changed: `turned`.
     btTransform objectPose = btTransform::getIdentity();
+    Quat objectRotation = IdentityRotation();
     Vec3 objectScale{1.0f};
     std::uint64_t seenStamp = 0;
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();  // the basis of objectPose * local
     bool seen = false;
+    bool turned = false;
+    bool reshape = false;   // its scale or fields changed since the last carry-in
     CarriedFields carried;  // the fields at the last carry-in that read them
     btTransform placedAt = btTransform::getIdentity();
     btVector3 paddedMin{1, 1, 1};  // its broadphase box while it stands alone; empty at first
@@ -67,7 +171,6 @@ struct ColliderSlot {
     bool trigger = false;
     int layer = 0;
     int mask = -1;
-    bool dirty = true;
 };
 
 struct BodySlot {

@@ -73,6 +73,7 @@ PhysicsSimulation::PhysicsSimulation() {
     dispatcher_.Reserve(kReservedPairs);
     events_.reserve(kReservedPairs);
     moved_.reserve(256);
+    carriedIn_.reserve(256);
 }
 
 PhysicsSimulation::~PhysicsSimulation() {
