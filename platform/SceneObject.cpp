@@ -1,7 +1,5 @@
 #include "platform/SceneObject.h"
 
-#include <algorithm>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <utility>
 
@@ -100,19 +98,6 @@ void SceneObject::DetachChild(SceneObject& child, std::unique_ptr<SceneObject>& 
             out->TouchPose();
             return;
         }
-    }
-}
-
-void SceneObject::SetAsLastSibling() {
-    if (parent_ == nullptr) {
-        return;
-    }
-    auto& siblings = parent_->children_;
-    const auto self = std::find_if(siblings.begin(), siblings.end(),
-                                   [this](const auto& sibling) { return sibling.get() == this; });
-    if (self != siblings.end() && self + 1 != siblings.end()) {
-        std::rotate(self, self + 1, siblings.end());
-        TouchTree();
     }
 }
 

@@ -78,8 +78,6 @@ public:
     /// Moves this object under `parent` (null: the top of its scene), keeping the world pose
     /// when `keepWorldPose` is set. Both must be in the same world; undefined otherwise.
     void SetParent(SceneObject* parent, bool keepWorldPose = true);
-    /// Moves this object to the end of its parent's children, where a newly attached one goes.
-    void SetAsLastSibling();
     /// True when `ancestor` is this object or one of its parents.
     bool IsUnder(const SceneObject& ancestor) const;
 

@@ -1,5 +1,7 @@
 #include "spawning/CopyStock.h"
 
+#include <utility>
+
 namespace kd {
 
 CopyStock::CopyStock(World& world, const SceneObject& templ) : world_(world), template_(templ) {}
@@ -7,25 +9,19 @@ CopyStock::CopyStock(World& world, const SceneObject& templ) : world_(world), te
 void CopyStock::MakeAhead(std::size_t count) {
     ahead_.reserve(ahead_.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::unique_ptr<SceneObject> copy = template_.CloneTree();
-        copy->SetActive(false);  // before it joins the scene: it is never live until taken
-        ahead_.emplace_back(&world_.Add(std::move(copy)));
+        ahead_.push_back(template_.CloneTree());
     }
 }
 
 SceneObject& CopyStock::Take(Vec3 position, Quat rotation) {
-    while (taken_ < ahead_.size()) {
-        SceneObject* copy = ahead_[taken_++].Get();
-        if (copy == nullptr) {
-            continue;  // freed behind the stock's back: never handed out
-        }
-        copy->SetAsLastSibling();  // seen where a copy made now would be
-        copy->SetLocalPosition(position);
-        copy->SetLocalRotation(rotation);
-        copy->SetActive(template_.ActiveSelf());
-        return *copy;
+    if (ahead_.empty()) {
+        return world_.Instantiate(template_, position, rotation);
     }
-    return world_.Instantiate(template_, position, rotation);
+    std::unique_ptr<SceneObject> copy = std::move(ahead_.back());
+    ahead_.pop_back();
+    copy->SetLocalPosition(position);
+    copy->SetLocalRotation(rotation);
+    return world_.Add(std::move(copy));
 }
 
 }  // namespace kd

@@ -62,24 +62,21 @@ TEST_F(PoolTest, AnEmptyPoolMakesACopyAtTheFirstTake) {
     EXPECT_EQ(made.Name(), "Crate");
 }
 
-// A pool grows from its spares first: each waits never live, and comes out placed last among the
-// scene's objects, where a copy made at that moment would be.
+// A pool grows from its spares first: they wait out of the world, and each joins it when taken,
+// last among the scene's objects, where a copy made at that moment would be.
 TEST_F(PoolTest, GrowsFromItsSparesBeforeMakingCopies) {
     ObjectPoolingClass pool(w.world, copyOf);
     pool.HavuzuDoldur(1);
     pool.MakeSpares(2);
-    ASSERT_EQ(w.world.RootCount(), 3u);
-    EXPECT_FALSE(w.world.RootAt(1).IsLive());
-    EXPECT_FALSE(w.world.RootAt(2).IsLive());
-    SceneObject* spare = &w.world.RootAt(1);
+    ASSERT_EQ(w.world.RootCount(), 1u) << "spares wait out of the world";
     pool.HavuzdanObjeCek();
-    EXPECT_EQ(&pool.HavuzdanObjeCek(), spare) << "the first spare made is the first taken";
-    EXPECT_EQ(&w.world.RootAt(2), spare);
-    EXPECT_TRUE(spare->IsLive());
+    SceneObject& spare = pool.HavuzdanObjeCek();
+    EXPECT_EQ(w.world.RootCount(), 2u);
+    EXPECT_EQ(&w.world.RootAt(1), &spare);
+    EXPECT_TRUE(spare.IsLive());
     pool.HavuzdanObjeCek();
-    EXPECT_EQ(w.world.RootCount(), 3u) << "no copy made while a spare is left";
-    EXPECT_TRUE(pool.HavuzdanObjeCek().IsLive());
-    EXPECT_EQ(w.world.RootCount(), 4u) << "made once the spares have run out";
+    EXPECT_TRUE(pool.HavuzdanObjeCek().IsLive()) << "made once the spares have run out";
+    EXPECT_EQ(w.world.RootCount(), 4u);
 }
 
 TEST_F(PoolTest, AStockPlacesEachCopyItHandsOut) {
