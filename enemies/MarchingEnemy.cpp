@@ -154,7 +154,10 @@ void MarchingEnemy::Reward() {
 void MarchingEnemy::DropReward(int type) {
     const Vec3 p = Object().Position();
     RunLog::Dropped(type, p);
-    SceneObject& reward = GetWorld()->Instantiate(*_rewardPrefab.Get(), p, IdentityRotation());
+    SpawnManager* spawner = SpawnManager::instance.Get();
+    SceneObject& reward =
+        spawner != nullptr ? spawner->DropReward(*_rewardPrefab.Get(), p)
+                           : GetWorld()->Instantiate(*_rewardPrefab.Get(), p, IdentityRotation());
     if (auto* manager = reward.GetComponent<RewardManager>()) {
         manager->rewardType = type;
     }

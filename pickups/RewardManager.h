@@ -1,8 +1,9 @@
 #pragma once
 // An ability reward dropped by a fallen enemy: one of three spinning models, one per ability.
-// The dropping enemy makes it new from its template and sets `rewardType` (1 combo, 2 vacuum,
-// 3 shock wave) before its first frame; the hero's touch opens the matching ability button and
-// deactivates it. Rewards are never reused and have no time limit.
+// The dropping enemy takes a fresh copy of its template (one the spawn manager made ahead) and
+// sets `rewardType` (1 combo, 2 vacuum, 3 shock wave) before its first frame; the hero's touch
+// opens the matching ability button and deactivates it. Rewards are never reused and have no time
+// limit.
 //
 // The reward object carries the tag "Reward", a rigid body, a collider (its first one, stored
 // switched off: the pickup volume) and its three models as children, stored hidden.

@@ -9,13 +9,13 @@
 namespace kd {
 
 ObjectPoolingClass::ObjectPoolingClass(World& world, const SceneObject& templ, std::size_t expected)
-    : world_(world), prefab(templ) {
+    : prefab(templ), spares_(world, templ) {
     objeHavuzu.reserve(expected);
     made_.reserve(expected);
 }
 
 SceneObject& ObjectPoolingClass::MakeCopy() {
-    SceneObject& copy = world_.Instantiate(prefab, prefab.LocalPosition(), prefab.LocalRotation());
+    SceneObject& copy = spares_.Take(prefab.LocalPosition(), prefab.LocalRotation());
     made_.emplace_back(&copy);
     TraceCopies::Note(copy, static_cast<int>(made_.size() - 1));
     return copy;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/World.h"
+#include "spawning/CopyStock.h"
 
 namespace kd {
 
@@ -18,8 +19,11 @@ public:
     /// Makes `miktar` copies and gives each back, so each ends inactive on the stack. Each
     /// copy's creation step (and activation step, for an active template) runs first.
     void HavuzuDoldur(int miktar);
-    /// Pops the copy given back last and activates it; on an empty stack makes a new copy, as
-    /// active as the template, and returns it without stacking it.
+    /// Makes `count` spare copies ahead, inactive and off the stack: the copies that a pool
+    /// grows by in play come from them while they last, so that growing does not allocate.
+    void MakeSpares(std::size_t count) { spares_.MakeAhead(count); }
+    /// Pops the copy given back last and activates it; on an empty stack makes a new copy (a
+    /// spare while one is left), as active as the template, and returns it without stacking it.
     SceneObject& HavuzdanObjeCek();
     /// Deactivates `obje` and pushes it. A copy already waiting on the stack is not pushed a
     /// second time (it would be handed out twice).
@@ -34,10 +38,10 @@ private:
     /// The copy's number for the trace: its place in the order the pool made its copies.
     std::size_t CopyNumber(const SceneObject& obje) const;
 
-    World& world_;
     const SceneObject& prefab;
     std::vector<ObjectRef> objeHavuzu;
     std::vector<ObjectRef> made_;  // every copy, in the order made
+    CopyStock spares_;
 };
 
 }  // namespace kd

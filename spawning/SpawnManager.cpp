@@ -5,6 +5,7 @@
 #include "enemies/EnemyArcherController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyTrollController.h"
+#include "enemies/MarchingEnemy.h"
 #include "gamebase/PreferenceKeys.h"
 #include "gamebase/RunLog.h"
 #include "pickups/CoinManager.h"
@@ -81,6 +82,10 @@ void SpawnManager::OnFirstFrame() {
     for (std::size_t i = 0; i < pools_.size(); ++i) {
         pools_[i].emplace(*GetWorld(), *prefabs[i].Get());
         pools_[i]->HavuzuDoldur(kPoolFill);
+        pools_[i]->MakeSpares(kPoolSpares);
+    }
+    if (const SceneObject* reward = RewardTemplate()) {
+        rewards_.emplace(*GetWorld(), *reward).MakeAhead(kRewardStock);
     }
     StartRoutine(FirstAttack());
     StartRoutine(FirstAttack1());
@@ -199,6 +204,19 @@ void SpawnManager::SpawnSlash(Vec3 konum, Quat quaternion) {
         }
     }
     StartRoutine(Removing(slash, 1.0));
+}
+
+SceneObject& SpawnManager::DropReward(const SceneObject& templ, Vec3 konum) {
+    if (rewards_ && &rewards_->Template() == &templ) {
+        return rewards_->Take(konum, IdentityRotation());
+    }
+    return GetWorld()->Instantiate(templ, konum, IdentityRotation());
+}
+
+const SceneObject* SpawnManager::RewardTemplate() const {
+    const SceneObject* soldier = prefabs[kSoldier].Get();
+    const auto* enemy = soldier != nullptr ? soldier->GetComponent<MarchingEnemy>() : nullptr;
+    return enemy != nullptr ? enemy->_rewardPrefab.Get() : nullptr;
 }
 
 Routine SpawnManager::Removing(SceneObject& obj, double t) {

@@ -9,6 +9,7 @@
 
 #include "gamebase/RunLog.h"
 #include "platform/Behaviour.h"
+#include "spawning/CopyStock.h"
 #include "spawning/ObjectPoolingClass.h"
 
 namespace kd {
@@ -24,6 +25,10 @@ public:
     static constexpr float kEnemyHeight = 0.981f;
     /// Copies made per pool at the start of a level.
     static constexpr int kPoolFill = 10;
+    /// Spare copies made per pool at the start of a level, for its growth in play.
+    static constexpr std::size_t kPoolSpares = 16;
+    /// Reward copies made ahead at the start of a level: more than a long level drops.
+    static constexpr std::size_t kRewardStock = 160;
 
     // ---- placing: each takes one object from its pool (activating it), then places it -------
 
@@ -45,6 +50,9 @@ public:
     void AddCoin(Vec3 konum, const SceneObject* parent);
     /// A slash effect at a pose; its first child's particles play; back in its pool 1 s later.
     void SpawnSlash(Vec3 konum, Quat quaternion);
+    /// A copy of the reward template `templ` at `konum`: one made ahead when `templ` is the
+    /// enemies' reward, else (or once those have run out) a new one.
+    SceneObject& DropReward(const SceneObject& templ, Vec3 konum);
 
     // ---- giving back: each deactivates the object into its pool ------------------------------
 
@@ -62,7 +70,7 @@ public:
 
     /// Collects the spawn points and registers the instance.
     void OnCreate() override;
-    /// Fills the eight pools and starts the waves.
+    /// Fills the eight pools, makes the reward copies ahead and starts the waves.
     void OnFirstFrame() override;
 
     void VisitFields(FieldVisitor& v) override;
@@ -81,6 +89,8 @@ private:
     ObjectPoolingClass& PoolOf(Pool pool) { return *pools_[pool]; }
     SceneObject& PlaceAtRandomSpawnPoint(Pool pool, EnemyKind kind);
     Vec3 RandomSpawnPoint();
+    /// The reward template that the foot soldiers' template names; null without one.
+    const SceneObject* RewardTemplate() const;
 
     Routine FirstAttack();
     Routine FirstAttack1();
@@ -91,6 +101,7 @@ private:
     Routine Removing(SceneObject& obj, double t);
 
     std::array<std::optional<ObjectPoolingClass>, 8> pools_;
+    std::optional<CopyStock> rewards_;
 };
 
 }  // namespace kd

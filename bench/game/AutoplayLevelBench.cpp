@@ -46,6 +46,10 @@ constexpr std::uint64_t kFrameLimit = 60 * 60 * 60;  // an hour of frames: the l
 constexpr double kPlayFrom = 10.0;                   // scaled seconds: pools and lists have grown
 constexpr std::uint64_t kMeasuredFrom = 3000;        // level 4's frames counted on their own
 constexpr std::uint64_t kMeasuredTo = 18000;
+// Heap allocations a frame of play may make on average (0.215 on level 4 before rewards and pool
+// growth came from copies made ahead): what is left comes once per object at its first use in
+// play, its physics slots, effect buffers and animator binding.
+constexpr double kAllocationCeiling = 0.03;
 
 // The game manager of the level being played, while it is in play; empty before and after. A
 // handle, not a pointer: the next level's manager may take the freed one's place in memory.
@@ -146,8 +150,14 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     }
     state.counters["scaled s per real s"] = scaled / real;
     state.counters["run scaled s"] = scaled / static_cast<double>(state.iterations());
-    state.counters["allocs/frame of play"] =
+    const double allocationsPerFrame =
         static_cast<double>(playAllocations) / static_cast<double>(playFrames);
+    state.counters["allocs/frame of play"] = allocationsPerFrame;
+    if (allocationsPerFrame > kAllocationCeiling) {
+        std::fprintf(stderr, "%.4f heap allocations a frame of play, above %.2f\n",
+                     allocationsPerFrame, kAllocationCeiling);
+        state.SkipWithError("the frames of play allocate from the heap more than they did");
+    }
 }
 BENCHMARK(BM_AutoplayedLevel)->Args({1, 0, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayedLevel)

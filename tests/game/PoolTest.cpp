@@ -1,4 +1,5 @@
-// The object pool: inactive copies of one template, reused last in, first out.
+// The object pool: inactive copies of one template, reused last in, first out; and the stock of
+// copies made ahead that it grows from.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,37 @@ TEST_F(PoolTest, AnEmptyPoolMakesACopyAtTheFirstTake) {
     SceneObject& made = pool.HavuzdanObjeCek();
     EXPECT_TRUE(made.IsLive());
     EXPECT_EQ(made.Name(), "Crate");
+}
+
+// A pool grows from its spares first: they wait out of the world, and each joins it when taken,
+// last among the scene's objects, where a copy made at that moment would be.
+TEST_F(PoolTest, GrowsFromItsSparesBeforeMakingCopies) {
+    ObjectPoolingClass pool(w.world, copyOf);
+    pool.HavuzuDoldur(1);
+    pool.MakeSpares(2);
+    ASSERT_EQ(w.world.RootCount(), 1u) << "spares wait out of the world";
+    pool.HavuzdanObjeCek();
+    SceneObject& spare = pool.HavuzdanObjeCek();
+    EXPECT_EQ(w.world.RootCount(), 2u);
+    EXPECT_EQ(&w.world.RootAt(1), &spare);
+    EXPECT_TRUE(spare.IsLive());
+    pool.HavuzdanObjeCek();
+    EXPECT_TRUE(pool.HavuzdanObjeCek().IsLive()) << "made once the spares have run out";
+    EXPECT_EQ(w.world.RootCount(), 4u);
+}
+
+TEST_F(PoolTest, AStockPlacesEachCopyItHandsOut) {
+    CopyStock stock(w.world, copyOf);
+    stock.MakeAhead(1);
+    EXPECT_EQ(stock.Left(), 1u);
+    const Vec3 at{1.0f, 2.0f, 3.0f};
+    SceneObject& ahead = stock.Take(at, IdentityRotation());
+    SceneObject& made = stock.Take(-at, IdentityRotation());
+    EXPECT_EQ(stock.Left(), 0u);
+    EXPECT_NE(&ahead, &made);
+    EXPECT_EQ(ahead.Position(), at);
+    EXPECT_EQ(made.Position(), -at);
+    EXPECT_TRUE(ahead.IsLive() && made.IsLive());
 }
 
 // One life, one give-back: a copy given back twice must not be handed out to two takers.
