@@ -212,7 +212,10 @@ int main(int argc, char** argv) {
     }
     status = WrittenOut(options, status);
     // The data's parsed trees are most of what is left to free (a sixth of a short run): the
-    // process's end takes them back at once. Nothing of theirs is written anywhere.
-    [[maybe_unused]] const kd::GameSetup* const leftToTheExit = setup.release();
+    // process's end takes them back at once. Nothing of theirs is written anywhere. Kept in a
+    // static (volatile, so the store is not optimised away) so that the leak checker finds them
+    // still reachable, as they are.
+    [[maybe_unused]] static const kd::GameSetup* volatile leftToTheExit = nullptr;
+    leftToTheExit = setup.release();
     return status;
 }

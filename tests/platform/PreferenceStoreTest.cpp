@@ -154,8 +154,10 @@ TEST_F(PreferenceStoreTest, AGroupCutShortByAKillLeavesNoneOfItsWrites) {
              store.SetInt("group-3", 3);
          }},
     };
-    for (const auto& [name, writes] : cutShort) {
+    for (const auto& [name, cutWrites] : cutShort) {
         SCOPED_TRACE(name);
+        // A reference of its own: clang 14 lets no lambda capture a structured binding.
+        const auto& writes = cutWrites;
         const std::string path = (dir_ / (name + ".sqlite3")).string();
         const int status = RunInChild([&] {
             PreferenceStore store(path);
