@@ -1,8 +1,13 @@
 #include "platform/physics/SphereBoxCollision.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+
 #include <new>
 
 namespace kd {
+
+// The dispatcher's pool holds algorithms up to the size of the general convex one.
+static_assert(sizeof(SphereBoxAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
 SphereBoxContact MeasureSphereBox(const btVector3& center, btScalar radius, const btBoxShape& box,
                                   const btTransform& boxPose) {

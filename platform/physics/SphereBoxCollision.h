@@ -17,6 +17,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <btBulletCollisionCommon.h>
 
+#include "platform/physics/TriggerVerdict.h"
+
 namespace kd {
 
 /// Signed distance between `sphere` (radius, at `center` in world space) and `box` (at `boxPose`),
@@ -51,6 +53,8 @@ public:
     void getAllContactManifolds(btManifoldArray& manifolds) override;
     /// Takes the pair's manifold from the dispatcher unless it has one; the first test does.
     void TakeManifold(const btCollisionObject* first, const btCollisionObject* second);
+    /// The pair's last verdict while it is a trigger pair judged without points.
+    TriggerVerdict& Verdict() { return verdict_; }
 
     /// Register one for (sphere, box) and (box, sphere) with the dispatcher; it must outlive
     /// every algorithm the dispatcher makes with it.
@@ -63,6 +67,7 @@ public:
 private:
     btPersistentManifold* manifold_;
     bool ownManifold_ = false;
+    TriggerVerdict verdict_;
 };
 
 }  // namespace kd
