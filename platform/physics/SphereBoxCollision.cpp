@@ -1,13 +1,6 @@
 #include "platform/physics/SphereBoxCollision.h"
 
-#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
-
-#include <new>
-
 namespace kd {
-
-// The dispatcher's pool holds algorithms up to the size of the general convex one.
-static_assert(sizeof(SphereBoxAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
 SphereBoxContact MeasureSphereBox(const btVector3& center, btScalar radius, const btBoxShape& box,
                                   const btTransform& boxPose) {
@@ -100,13 +93,6 @@ void SphereBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     if (manifold_ != nullptr && ownManifold_) {
         manifolds.push_back(manifold_);
     }
-}
-
-btCollisionAlgorithm* SphereBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* first,
-    const btCollisionObjectWrapper* second) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereBoxAlgorithm));
-    return new (memory) SphereBoxAlgorithm(info, first, second);
 }
 
 }  // namespace kd

@@ -5,9 +5,9 @@
 //
 // Internal to the physics library; game code never sees it.
 
-#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btSphereSphereCollisionAlgorithm.h>
 
+#include "platform/physics/AlgorithmCreateFunc.h"
 #include "platform/physics/TriggerVerdict.h"
 
 namespace kd {
@@ -15,18 +15,17 @@ namespace kd {
 /// The Bullet algorithm for sphere-sphere pairs.
 class SphereSphereAlgorithm final : public btSphereSphereCollisionAlgorithm {
 public:
-    using btSphereSphereCollisionAlgorithm::btSphereSphereCollisionAlgorithm;
+    /// Takes its manifold from the dispatcher at once, as Bullet's own does.
+    SphereSphereAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                          const btCollisionObjectWrapper* first,
+                          const btCollisionObjectWrapper* second)
+        : btSphereSphereCollisionAlgorithm(nullptr, info, first, second) {}
 
     /// The pair's last verdict while it is a trigger pair judged without points.
     TriggerVerdict& Verdict() { return verdict_; }
 
-    /// Register one for (sphere, sphere) with the dispatcher; it must outlive every algorithm the
-    /// dispatcher makes with it.
-    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithm* CreateCollisionAlgorithm(
-            btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* first,
-            const btCollisionObjectWrapper* second) override;
-    };
+    /// Register one for (sphere, sphere) with the dispatcher.
+    using CreateFunc = AlgorithmCreateFunc<SphereSphereAlgorithm>;
 
 private:
     TriggerVerdict verdict_;
