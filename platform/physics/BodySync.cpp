@@ -6,6 +6,7 @@
 
 #include "platform/physics/BulletConversions.h"
 #include "platform/physics/PhysicsSimulation.h"
+#include "platform/physics/TriggerVerdict.h"
 
 namespace kd {
 namespace {
@@ -246,11 +247,13 @@ inline void PhysicsSimulation::PrepareMotion(BodySlot& slot, float step) {
     body.setGravity(pulled ? ToBullet(gravity_) : btVector3(0, 0, 0));
     const btVector3 turnable(component.freezeRotationX ? 0 : 1, component.freezeRotationY ? 0 : 1,
                              component.freezeRotationZ ? 0 : 1);
-    body.setAngularFactor(turnable);
+    // Set only when changed: each call moves the body's update revision (TriggerVerdict.h).
+    if (body.getAngularFactor() != turnable) {
+        body.setAngularFactor(turnable);
+    }
     if (!slot.solids.empty()) {
         const btCollisionObject& first = colliders_[slot.solids.front()]->object;
-        body.setFriction(first.getFriction());
-        body.setRestitution(first.getRestitution());
+        SetSurface(body, first.getFriction(), first.getRestitution());
     }
     if (slot.kinematic) {
         slot.stepVelocity = Vec3{0.0f};

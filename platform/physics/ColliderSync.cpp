@@ -8,6 +8,7 @@
 
 #include "platform/physics/BulletConversions.h"
 #include "platform/physics/PhysicsSimulation.h"
+#include "platform/physics/TriggerVerdict.h"
 
 namespace kd {
 namespace {
@@ -232,8 +233,7 @@ void PhysicsSimulation::CarryInColliders() {
     for (const std::int32_t index : carriedIn_) {
         ColliderSlot& slot = *colliders_[index];
         const bool resized = slot.reshape && ResizeShape(slot, slot.objectScale);
-        slot.object.setFriction(slot.collider->friction);
-        slot.object.setRestitution(slot.collider->bounciness);
+        SetSurface(slot.object, slot.collider->friction, slot.collider->bounciness);
         if (slot.place == Place::InBody) {
             bodies_[slot.body]->shapeChanged |= resized;
             continue;

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include "platform/physics/SphereBoxCollision.h"
+#include "platform/physics/SphereSphereCollision.h"
 
 namespace kd {
 
@@ -49,13 +50,17 @@ void PairFilter::JudgeWithoutPoints(btBroadphasePair& pair, btCollisionObject& f
         pair.m_algorithm =
             findAlgorithm(&firstWrap, &secondWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     }
+    TriggerVerdict* verdict = nullptr;
     if (first.getCollisionShape()->getShapeType() != second.getCollisionShape()->getShapeType()) {
+        auto* sphereBox = static_cast<SphereBoxAlgorithm*>(pair.m_algorithm);
         // The sphere-box test takes its manifold at its first test; so it does here.
-        static_cast<SphereBoxAlgorithm*>(pair.m_algorithm)->TakeManifold(&first, &second);
+        sphereBox->TakeManifold(&first, &second);
+        verdict = &sphereBox->Verdict();
+    } else {
+        verdict = &static_cast<SphereSphereAlgorithm*>(pair.m_algorithm)->Verdict();
     }
-    TriggerTouch touch;
-    if (TriggerOverlaps(first, second, touch)) {
-        touches_.push_back(touch);
+    if (const TriggerTouch* touch = verdict->Judge(first, second)) {
+        touches_.push_back(*touch);
     }
 }
 

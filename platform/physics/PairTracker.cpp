@@ -4,15 +4,25 @@
 
 namespace kd {
 
+// The samples' ranks are sorted instead of the samples, which are three times their size; the
+// comparisons, and so the order of samples of one pair and equal depth, are the same.
 void PairTracker::SortAndMerge() {
-    std::sort(current_.begin(), current_.end(), [](const PairSample& a, const PairSample& b) {
-        return a.Key() != b.Key() ? a.Key() < b.Key() : a.distance < b.distance;
+    order_.clear();
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        order_.push_back(
+            Ranked{current_[i].Key(), current_[i].distance, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(order_.begin(), order_.end(), [](const Ranked& a, const Ranked& b) {
+        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
     });
     // The deepest sample of each pair sorts first; keep it.
-    const auto last =
-        std::unique(current_.begin(), current_.end(),
-                    [](const PairSample& a, const PairSample& b) { return a.Key() == b.Key(); });
-    current_.erase(last, current_.end());
+    merged_.clear();
+    for (const Ranked& ranked : order_) {
+        if (merged_.empty() || merged_.back().Key() != ranked.key) {
+            merged_.push_back(current_[ranked.index]);
+        }
+    }
+    current_.clear();
 }
 
 void PairTracker::Finish(std::vector<PairEvent>& out) {
@@ -23,11 +33,11 @@ void PairTracker::Finish(std::vector<PairEvent>& out) {
     };
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < current_.size() || j < previous_.size()) {
+    while (i < merged_.size() || j < previous_.size()) {
         if (j == previous_.size() ||
-            (i < current_.size() && current_[i].Key() < previous_[j].Key())) {
-            out.push_back(began(current_[i++]));
-        } else if (i == current_.size() || previous_[j].Key() < current_[i].Key()) {
+            (i < merged_.size() && merged_[i].Key() < previous_[j].Key())) {
+            out.push_back(began(merged_[i++]));
+        } else if (i == merged_.size() || previous_[j].Key() < merged_[i].Key()) {
             if (previous_[j].trigger) {
                 out.push_back(PairEvent{PairEvent::Kind::TriggerLeave, previous_[j]});
             }
@@ -37,13 +47,13 @@ void PairTracker::Finish(std::vector<PairEvent>& out) {
             ++j;
         }
     }
-    previous_.swap(current_);
-    current_.clear();
+    previous_.swap(merged_);
 }
 
 void PairTracker::Clear() {
     previous_.clear();
     current_.clear();
+    merged_.clear();
 }
 
 }  // namespace kd

@@ -38,6 +38,8 @@ public:
     void Reserve(std::size_t pairs) {
         previous_.reserve(pairs);
         current_.reserve(pairs);
+        merged_.reserve(pairs);
+        order_.reserve(pairs);
     }
     /// Records an overlap of the current step. A pair may be added several times (several
     /// points); the deepest sample is kept.
@@ -52,10 +54,19 @@ public:
     std::size_t PairCount() const { return previous_.size(); }
 
 private:
+    // A sample's place in the sort: its key and depth, and where it stands in current_.
+    struct Ranked {
+        std::uint64_t key;
+        float distance;
+        std::uint32_t index;
+    };
+
     void SortAndMerge();
 
     std::vector<PairSample> previous_;  // sorted by key, one entry per pair
-    std::vector<PairSample> current_;
+    std::vector<PairSample> current_;   // as added
+    std::vector<PairSample> merged_;    // current_ sorted by key, the deepest sample of each
+    std::vector<Ranked> order_;
 };
 
 }  // namespace kd

@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsSlots.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereBoxCollision.h"
+#include "platform/physics/SphereSphereCollision.h"
 
 namespace kd {
 
@@ -157,7 +158,8 @@ private:
     void DeliverSide(const PairEvent& event, bool low);
 
     btDefaultCollisionConfiguration configuration_;
-    SphereBoxAlgorithm::CreateFunc sphereBox_;  // outlives the dispatcher's algorithms
+    SphereBoxAlgorithm::CreateFunc sphereBox_;  // these two outlive the dispatcher's algorithms
+    SphereSphereAlgorithm::CreateFunc sphereSphere_;
     PairFilter dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -66,6 +66,8 @@ PhysicsSimulation::PhysicsSimulation() {
                                             &sphereBox_);
     dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
                                             &sphereBox_);
+    dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                            &sphereSphere_);
     dynamics_.setGravity(ToBullet(gravity_));
     // Bodies refresh their own bounds; colliders standing alone are refreshed when they move.
     dynamics_.setForceUpdateAllAabbs(false);

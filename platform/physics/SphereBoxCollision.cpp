@@ -1,7 +1,5 @@
 #include "platform/physics/SphereBoxCollision.h"
 
-#include <new>
-
 namespace kd {
 
 SphereBoxContact MeasureSphereBox(const btVector3& center, btScalar radius, const btBoxShape& box,
@@ -95,13 +93,6 @@ void SphereBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     if (manifold_ != nullptr && ownManifold_) {
         manifolds.push_back(manifold_);
     }
-}
-
-btCollisionAlgorithm* SphereBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* first,
-    const btCollisionObjectWrapper* second) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereBoxAlgorithm));
-    return new (memory) SphereBoxAlgorithm(info, first, second);
 }
 
 }  // namespace kd

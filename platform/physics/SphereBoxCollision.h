@@ -14,8 +14,10 @@
 // Internal to the physics library; game code never sees it.
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <btBulletCollisionCommon.h>
+
+#include "platform/physics/AlgorithmCreateFunc.h"
+#include "platform/physics/TriggerVerdict.h"
 
 namespace kd {
 
@@ -51,18 +53,16 @@ public:
     void getAllContactManifolds(btManifoldArray& manifolds) override;
     /// Takes the pair's manifold from the dispatcher unless it has one; the first test does.
     void TakeManifold(const btCollisionObject* first, const btCollisionObject* second);
+    /// The pair's last verdict while it is a trigger pair judged without points.
+    TriggerVerdict& Verdict() { return verdict_; }
 
-    /// Register one for (sphere, box) and (box, sphere) with the dispatcher; it must outlive
-    /// every algorithm the dispatcher makes with it.
-    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithm* CreateCollisionAlgorithm(
-            btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* first,
-            const btCollisionObjectWrapper* second) override;
-    };
+    /// Register one for (sphere, box) and (box, sphere) with the dispatcher.
+    using CreateFunc = AlgorithmCreateFunc<SphereBoxAlgorithm>;
 
 private:
     btPersistentManifold* manifold_;
     bool ownManifold_ = false;
+    TriggerVerdict verdict_;
 };
 
 }  // namespace kd
