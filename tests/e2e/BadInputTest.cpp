@@ -230,6 +230,13 @@ const std::vector<BadRun>& BadRuns() {
                  {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
          },
          1, "\"dt\" wants a frame time in seconds from 0.0001 to 1"},
+        {"input_number_past_a_double",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json", R"({"events": [{"t": 1e400, "press": [1, 2]}]})");
+             return Launch{
+                 {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "input.json: number overflow parsing '1e400'"},
         {"prefs_ending_in_a_slash",
          [](const fs::path& place) {
              return Launch{{"--prefs", Text(place / "sub") + "/", "--frames", "1"}};
