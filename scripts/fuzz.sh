@@ -8,6 +8,7 @@
 # $KEEPDASH_FUZZ_DIR (default: keepdash-fuzz in the temporary folder), one folder a target:
 # corpus/ (the inputs found so far, kept for the next run), findings/ (crash-*, leak-*, oom-*,
 # timeout-*, slow-unit-*: each replays with `TARGET FILE`) and log.
+# Each target runs in libFuzzer's fork mode, so that a finding is kept and the run goes on.
 # Exit status 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,7 @@ seeds_of() {  # the comma-separated seed list of a target's folder of seeds
 # The same limits as the suite's runs (tests/fuzz/CMakeLists.txt): a huge allocation or a slow
 # input is a finding.
 arguments_of() {
-    local limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1)
+    local limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512)
     case $1 in
         data_loader_fuzz)
             echo "${limits[*]} -max_len=4096 -dict=$fuzz/loader.dict -seed_inputs=$(seeds_of loader-corpus)" ;;
@@ -58,7 +59,8 @@ for target in "${targets[@]}"; do
     place=$work/$target
     mkdir -p "$place/corpus" "$place/findings"
     # shellcheck disable=SC2046 # the arguments are words without spaces
-    "$bin/$target" $(arguments_of "$target") -max_total_time="$seconds" \
+    "$bin/$target" $(arguments_of "$target") -max_total_time="$seconds" -fork=1 \
+        -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
         -artifact_prefix="$place/findings/" "$place/corpus" >"$place/log" 2>&1 &
     pids+=($!)
 done
@@ -69,13 +71,17 @@ done
 found=0
 for target in "${targets[@]}"; do
     place=$work/$target
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$place/log" | tail -1)
+    # The fork mode's progress lines: "#RUNS: cov: ... oom/timeout/crash: O/T/C time: Ss ...".
+    last=$(grep -E '^#[0-9]+: cov:' "$place/log" | tail -1)
+    runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+    time=$(sed -E 's/.* time: ([0-9]+s).*/\1/' <<<"$last")
     findings=$(find "$place/findings" -type f | wc -l)
-    echo "$target: ${runs:-?} inputs in ${seconds} s, corpus $(find "$place/corpus" -type f | wc -l), findings $findings"
+    echo "$target: ${runs:-?} inputs in ${time:-?}, corpus $(find "$place/corpus" -type f | wc -l)," \
+        "findings $findings"
     if [ "$findings" -gt 0 ]; then
         found=1
         find "$place/findings" -type f | sort | sed 's/^/    /'
-        grep -m3 -E "^SUMMARY|ERROR: |^==[0-9]+== ?ERROR" "$place/log" | sed 's/^/    /' || true
+        grep -E "^SUMMARY" "$place/log" | sort | uniq -c | sed 's/^/    /' || true
     fi
 done
 echo "logs and corpora: $work"
