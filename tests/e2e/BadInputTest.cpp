@@ -521,6 +521,16 @@ const std::vector<BadData>& BadDataFolders() {
                      R"("prefab5": {"template": "Troll"})");
          },
          "prefab5: names 'Troll', which has no CoinManager"},
+        {"archer_without_collider",
+         [](const fs::path& data) {
+             Replace(data / "templates/Archer.json",
+                     "},\n    {\"type\": \"SphereCollider\", \"fields\": {\"radius\": 0.6, "
+                     "\"center\": [0, -0.1, 0], \"isTrigger\": true, \"layer\": 4, "
+                     "\"layerMask\": 4330}}",
+                     "}");
+         },
+         "templates/Archer.json: /components/0/fields/Collider: needs a Collider on the same "
+         "object"},
         {"particle_stream_too_long",
          [](const fs::path& data) {
              Replace(data / "scenes/Main Scene.json", "\"lifetime\": [0.6, 1]",
