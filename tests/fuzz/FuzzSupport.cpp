@@ -37,8 +37,25 @@ std::string& QuietLog() {
     return logged;
 }
 
+namespace {
+
+// Removed when the process ends normally: libFuzzer's fork mode starts a process a job, and each
+// would leave its copy of the data folder behind. A crash leaves it, beside its finding.
+struct ScratchFolders {
+    std::map<std::string, std::string, std::less<>> byName;
+    ~ScratchFolders() {
+        for (const auto& [name, folder] : byName) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+};
+
+}  // namespace
+
 const std::string& ScratchFolder(std::string_view name) {
-    static std::map<std::string, std::string, std::less<>> folders;
+    static ScratchFolders scratch;
+    auto& folders = scratch.byName;
     if (const auto found = folders.find(name); found != folders.end()) {
         return found->second;
     }

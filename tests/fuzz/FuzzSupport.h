@@ -22,7 +22,8 @@ namespace kd::fuzz {
 /// emptied. Call at the start of every input.
 std::string& QuietLog();
 
-/// A folder of this process's own for scratch files, made on first use, named after `name`.
+/// A folder of this process's own for scratch files, made on first use, named after `name`,
+/// removed with everything in it when the process exits.
 const std::string& ScratchFolder(std::string_view name);
 /// Writes `bytes` to `path` whole, or fails the run: a fuzz input that is not on disk tests
 /// nothing.
