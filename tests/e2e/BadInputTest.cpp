@@ -531,6 +531,15 @@ const std::vector<BadData>& BadDataFolders() {
          },
          "templates/Archer.json: /components/0/fields/Collider: needs a Collider on the same "
          "object"},
+        {"coin_without_rigid_body",
+         [](const fs::path& data) {
+             Replace(data / "templates/Coin.json",
+                     "{\"type\": \"RigidBody\", \"fields\": {\"mass\": 1, "
+                     "\"freezeRotationX\": true, \"freezeRotationZ\": true}},",
+                     "");
+         },
+         "templates/Coin.json: /components/3/fields/RigidBody: needs a RigidBody on the same "
+         "object"},
         {"particle_stream_too_long",
          [](const fs::path& data) {
              Replace(data / "scenes/Main Scene.json", "\"lifetime\": [0.6, 1]",
