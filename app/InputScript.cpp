@@ -117,6 +117,12 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     } catch (const Json::parse_error& e) {
         error = path + ": " + JsonSyntaxError(text, e.byte, e.what());
         return std::nullopt;
+    } catch (const Json::out_of_range& e) {
+        // A number past a double's range ("1e400") is no syntax error to the parser, but it is
+        // as unreadable: "number overflow parsing '1e400'".
+        const std::string_view what = e.what();
+        error = path + ": " + std::string(what.substr(what.find("] ") + 2));
+        return std::nullopt;
     }
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         error = path + ": expected an object with an \"events\" list";

@@ -39,6 +39,9 @@ void MarchingEnemy::VisitFields(FieldVisitor& v) {
 }
 
 void MarchingEnemy::CheckBounds(BoundsCheck& check) const {
+    // What the hero's throws and the castle hit, switched on at every activation.
+    check.Expect(Object().GetComponent<Collider>() != nullptr, "Collider",
+                 "needs a Collider on the same object");
     if (const Animator* animator = _animator.Get()) {
         check.AnimationSet("_animator", animator->animationSet, {kind_->march});
         if (kind_->fall != nullptr) {

@@ -10,6 +10,7 @@
 #include "gamebase/Tags.h"
 #include "platform/Sound.h"
 #include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "spawning/SpawnManager.h"
@@ -52,6 +53,13 @@ private:
 void CoinManager::VisitFields(FieldVisitor& v) {
     v("_coinObj", _coinObj).Required();
     v("toVacuum", toVacuum);
+}
+
+void CoinManager::CheckBounds(BoundsCheck& check) const {
+    check.Expect(Object().GetComponent<RigidBody>() != nullptr, "RigidBody",
+                 "needs a RigidBody on the same object: the coin is thrown and falls");
+    check.Expect(Object().GetComponent<Collider>() != nullptr, "Collider",
+                 "needs a Collider on the same object: the hero touches the coin through it");
 }
 
 RigidBody& CoinManager::Body() const {

@@ -43,6 +43,8 @@ public:
     void OnContactBegin(const Contact& contact) override;
 
     void VisitFields(FieldVisitor& v) override;
+    /// The coin's object carries the rigid body and the collider that it throws and switches.
+    void CheckBounds(BoundsCheck& check) const override;
 
     /// The coin's visible model.
     ObjectRef _coinObj;

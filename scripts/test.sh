@@ -59,7 +59,7 @@ build release
 run_ctest --preset release
 # The unit suites once more under the sanitizers. The sanitize preset does not build the
 # end-to-end suite (label "program": each of its tests starts the keepdash program), which would
-# be most of this pass's time for code the unit suites already run, nor the loader's fuzz target,
+# be most of this pass's time for code the unit suites already run, nor the fuzz targets,
 # sanitized in any build and just run in the release one.
 build sanitize
 run_ctest --preset sanitize

@@ -182,16 +182,19 @@ std::size_t ParticleSystem::PoolSize() const {
         return static_cast<std::size_t>(maxParticles);
     }
     const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
-    return static_cast<std::size_t>(std::max(burstCount, 0)) +
-           static_cast<std::size_t>(std::ceil(streamed)) + 1;
+    // A stream past the most allowed is refused whatever its length, and one whose rate is out
+    // of its own bound (checked all the same) may not fit a size_t: it counts as one more.
+    const float most = static_cast<float>(kMostParticles);
+    const std::size_t stream = streamed < most ? static_cast<std::size_t>(std::ceil(streamed))
+                                               : static_cast<std::size_t>(kMostParticles) + 1;
+    return static_cast<std::size_t>(std::max(burstCount, 0)) + stream + 1;
 }
 
 void ParticleSystem::CheckBounds(BoundsCheck& check) const {
-    const std::size_t pool = PoolSize();
-    check.Expect(pool <= static_cast<std::size_t>(kMostParticles), "rate",
-                 "with burstCount and the longest lifetime needs a pool of " +
-                     std::to_string(pool) + " particles; at most " +
-                     std::to_string(kMostParticles) + " are allowed (or set maxParticles)");
+    check.Expect(PoolSize() <= static_cast<std::size_t>(kMostParticles), "rate",
+                 "with burstCount and the longest lifetime needs a pool of more than " +
+                     std::to_string(kMostParticles) +
+                     " particles, the most allowed (or set maxParticles)");
 }
 
 // ---- activation ---------------------------------------------------------------------------

@@ -230,6 +230,13 @@ const std::vector<BadRun>& BadRuns() {
                  {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
          },
          1, "\"dt\" wants a frame time in seconds from 0.0001 to 1"},
+        {"input_number_past_a_double",
+         [](const fs::path& place) {
+             WriteFile(place / "input.json", R"({"events": [{"t": 1e400, "press": [1, 2]}]})");
+             return Launch{
+                 {"--input", Text(place / "input.json"), "--prefs", Text(place / "prefs.sqlite3")}};
+         },
+         1, "input.json: number overflow parsing '1e400'"},
         {"prefs_ending_in_a_slash",
          [](const fs::path& place) {
              return Launch{{"--prefs", Text(place / "sub") + "/", "--frames", "1"}};
@@ -514,6 +521,25 @@ const std::vector<BadData>& BadDataFolders() {
                      R"("prefab5": {"template": "Troll"})");
          },
          "prefab5: names 'Troll', which has no CoinManager"},
+        {"archer_without_collider",
+         [](const fs::path& data) {
+             Replace(data / "templates/Archer.json",
+                     "},\n    {\"type\": \"SphereCollider\", \"fields\": {\"radius\": 0.6, "
+                     "\"center\": [0, -0.1, 0], \"isTrigger\": true, \"layer\": 4, "
+                     "\"layerMask\": 4330}}",
+                     "}");
+         },
+         "templates/Archer.json: /components/0/fields/Collider: needs a Collider on the same "
+         "object"},
+        {"coin_without_rigid_body",
+         [](const fs::path& data) {
+             Replace(data / "templates/Coin.json",
+                     "{\"type\": \"RigidBody\", \"fields\": {\"mass\": 1, "
+                     "\"freezeRotationX\": true, \"freezeRotationZ\": true}},",
+                     "");
+         },
+         "templates/Coin.json: /components/3/fields/RigidBody: needs a RigidBody on the same "
+         "object"},
         {"particle_stream_too_long",
          [](const fs::path& data) {
              Replace(data / "scenes/Main Scene.json", "\"lifetime\": [0.6, 1]",

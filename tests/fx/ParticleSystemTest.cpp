@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/World.h"
+#include "platform/data/BoundsCheck.h"
 #include "platform/fx/EffectsSystem.h"
 #include "platform/fx/ParticleSystem.h"
 
@@ -29,6 +33,43 @@ struct Fixture {
         return object.AddComponent<ParticleSystem>();
     }
 };
+
+// The failures a component's CheckBounds reports, as "field: what".
+class NotedBounds final : public BoundsCheck {
+public:
+    void Fail(std::string_view field, std::string_view what) override {
+        failures.push_back(std::string(field) + ": " + std::string(what));
+    }
+    std::vector<std::string> failures;
+};
+
+TEST(ParticleSystem, APoolPastTheMostAllowedIsReportedWhateverTheRate) {
+    struct Case {
+        float rate;
+        int burst;
+        bool allowed;
+    };
+    // A rate out of its own bound is checked here too: 1e30 a second for 0.7 s overflows a size_t.
+    const Case cases[] = {{60.0f, 20, true},    {9000.0f, 999, true}, {9000.0f, 1000, false},
+                          {20000.0f, 0, false}, {1e30f, 0, false},    {1e30f, 10000, false}};
+    for (const Case& c : cases) {
+        ParticleSystem effect;
+        effect.rate = c.rate;
+        effect.burstCount = c.burst;
+        effect.lifetime = {0.7f, 1.0f};
+        NotedBounds check;
+        effect.CheckBounds(check);
+        SCOPED_TRACE(std::to_string(c.rate) + " a second, a burst of " + std::to_string(c.burst));
+        if (c.allowed) {
+            EXPECT_TRUE(check.failures.empty());
+        } else {
+            ASSERT_EQ(check.failures.size(), 1u);
+            EXPECT_EQ(check.failures[0],
+                      "rate: with burstCount and the longest lifetime needs a pool of more than "
+                      "10000 particles, the most allowed (or set maxParticles)");
+        }
+    }
+}
 
 TEST(ParticleSystem, ABurstEmitsItsCountAndEachParticleLivesItsLifetime) {
     struct Case {
