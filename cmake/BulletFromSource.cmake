@@ -25,6 +25,10 @@ foreach(library LinearMath BulletCollision BulletDynamics)
     target_compile_options(${library} PRIVATE ${bullet_maths})
     # Compiled as a few large files rather than 150 small ones, each parsing the same headers.
     set_target_properties(${library} PROPERTIES UNITY_BUILD ON)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Two of its sources define the same iteration limit, one after the other in a unity file.
+        target_compile_options(${library} PRIVATE -Wno-macro-redefined)
+    endif()
     target_link_libraries(${library} PUBLIC kd_maths)
 endforeach()
 

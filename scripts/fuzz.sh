@@ -3,8 +3,8 @@
 #   TARGET  data_loader_fuzz, data_folder_fuzz, input_script_fuzz or store_fuzz; all runs the
 #           four at once, one process each
 #   SECONDS how long each target runs (default 300)
-# The targets come from the release build (cmake --build --preset release makes them, when clang
-# and libFuzzer are installed). Everything a run keeps lies outside the source tree, in
+# The targets come from the sanitize build (cmake --build --preset sanitize makes them, with
+# clang and libFuzzer: scripts/deps.sh test installs both). Everything a run keeps lies outside the source tree, in
 # $KEEPDASH_FUZZ_DIR (default: keepdash-fuzz in the temporary folder), one folder a target:
 # corpus/ (the inputs found so far, kept for the next run), findings/ (crash-*, leak-*, oom-*,
 # timeout-*, slow-unit-*: each replays with `TARGET FILE`) and log.
@@ -16,7 +16,7 @@ root=$PWD
 targets=(data_loader_fuzz data_folder_fuzz input_script_fuzz store_fuzz)
 which=${1:-all}
 seconds=${2:-300}
-bin=${KEEPDASH_FUZZ_BIN:-$root/build/release/tests/fuzz/build/tests/fuzz}
+bin=${KEEPDASH_FUZZ_BIN:-$root/build/sanitize/tests/fuzz}
 work=${KEEPDASH_FUZZ_DIR:-${TMPDIR:-/tmp}/keepdash-fuzz}
 fuzz=$root/tests/fuzz
 
@@ -49,7 +49,7 @@ arguments_of() {
 
 for target in "${targets[@]}"; do
     if [ ! -x "$bin/$target" ]; then
-        echo "fuzz.sh: $bin/$target is missing: build the release preset with clang and libFuzzer" >&2
+        echo "fuzz.sh: $bin/$target is missing: build the sanitize preset (cmake --build --preset sanitize)" >&2
         exit 1
     fi
 done

@@ -2,7 +2,8 @@
 # Builds Keep Dash with its tests and runs them all. Installs missing Debian packages first.
 # Usage: scripts/test.sh [arm64]
 #   (none)  the formatting check of every tracked source, the release build's whole suite, then
-#           the unit suites once more in the sanitize build (address and undefined behaviour)
+#           the sanitize build's (clang, address and undefined behaviour): the unit suites once
+#           more and a short run of each fuzz target
 #   arm64   the 64-bit ARM cross build instead, its unit suites run under qemu-user, and the
 #           check that it plays the same game as the build machine's keepdash (built first),
 #           five seeds of five levels each and a level of trolls; the end-to-end suite of the
@@ -57,9 +58,9 @@ scripts/deps.sh test
 check_format
 build release
 run_ctest --preset release
-# The unit suites once more under the sanitizers. The sanitize preset does not build the
-# end-to-end suite (label "program": each of its tests starts the keepdash program), which would
-# be most of this pass's time for code the unit suites already run, nor the fuzz targets,
-# sanitized in any build and just run in the release one.
+# The unit suites once more under the sanitizers, and the fuzz targets, which need clang's
+# libFuzzer and sanitizers anyway. The sanitize preset does not build the end-to-end suite
+# (label "program": each of its tests starts the keepdash program), which would be most of this
+# pass's time for code the unit suites already run.
 build sanitize
 run_ctest --preset sanitize
