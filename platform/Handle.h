@@ -59,7 +59,10 @@ private:
 /// The process-wide table behind ObjectRef. Used by SceneObject only.
 class SlotTable {
 public:
+    /// A handle to `object` in a free slot (a new one when none is free); valid until Release.
     static ObjectRef Register(SceneObject* object);
+    /// Empties `ref`'s slot for reuse, so that every handle to it reads as null; nothing for a
+    /// handle that is empty or already released.
     static void Release(ObjectRef ref);
     /// The object of `ref`'s slot while the slot is still of `ref`'s generation; else null.
     static SceneObject* Resolve(ObjectRef ref) {

@@ -18,10 +18,11 @@ public:
     /// Index of a behaviour that is not in the order.
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
-    /// `slot`: the behaviour's member that holds its index here, kNoSlot while it is not in.
+    /// An empty order with room for `reserved` places; `slot` is the behaviour's member that
+    /// holds its index here, kNoSlot while it is not in.
     StepOrder(Slot slot, std::size_t reserved);
 
-    /// Appends `behaviour`.
+    /// Appends `behaviour`, which must not be in the order already.
     void Add(Behaviour& behaviour);
     /// Leaves a hole where `behaviour` was; nothing when it is not in the order.
     void Remove(Behaviour& behaviour);

@@ -4,8 +4,9 @@
 #           four at once, one process each
 #   SECONDS how long each target runs (default 300)
 # The targets come from the sanitize build (cmake --build --preset sanitize makes them, with
-# clang and libFuzzer: scripts/deps.sh test installs both). Everything a run keeps lies outside the source tree, in
-# $KEEPDASH_FUZZ_DIR (default: keepdash-fuzz in the temporary folder), one folder a target:
+# clang and libFuzzer: scripts/deps.sh test installs both). Everything a run keeps lies outside
+# the source tree, in $KEEPDASH_FUZZ_DIR (default: keepdash-fuzz in the temporary folder), one
+# folder a target:
 # corpus/ (the inputs found so far, kept for the next run), findings/ (crash-*, leak-*, oom-*,
 # timeout-*, slow-unit-*: each replays with `TARGET FILE`) and log.
 # Each target runs in libFuzzer's fork mode, so that a finding is kept and the run goes on.
@@ -36,12 +37,15 @@ arguments_of() {
     local limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512)
     case $1 in
         data_loader_fuzz)
-            echo "${limits[*]} -max_len=4096 -dict=$fuzz/loader.dict -seed_inputs=$(seeds_of loader-corpus)" ;;
+            echo "${limits[*]} -max_len=4096 -dict=$fuzz/loader.dict" \
+                "-seed_inputs=$(seeds_of loader-corpus)" ;;
         data_folder_fuzz)
             cmake -DDATA_DIR="$root/data" -DOUT_DIR="$work/$1/seeds" -P "$fuzz/DataSeeds.cmake"
-            echo "${limits[*]} -max_len=1048576 -dict=$fuzz/data.dict -seed_inputs=@$work/$1/seeds.list" ;;
+            echo "${limits[*]} -max_len=1048576 -dict=$fuzz/data.dict" \
+                "-seed_inputs=@$work/$1/seeds.list" ;;
         input_script_fuzz)
-            echo "${limits[*]} -max_len=4096 -dict=$fuzz/script.dict -seed_inputs=$(seeds_of script-corpus)" ;;
+            echo "${limits[*]} -max_len=4096 -dict=$fuzz/script.dict" \
+                "-seed_inputs=$(seeds_of script-corpus)" ;;
         store_fuzz)
             echo "${limits[*]} -max_len=4096 -seed_inputs=$(seeds_of store-corpus)" ;;
     esac
@@ -49,7 +53,8 @@ arguments_of() {
 
 for target in "${targets[@]}"; do
     if [ ! -x "$bin/$target" ]; then
-        echo "fuzz.sh: $bin/$target is missing: build the sanitize preset (cmake --build --preset sanitize)" >&2
+        echo "fuzz.sh: $bin/$target is missing: build the sanitize preset" \
+            "(cmake --build --preset sanitize)" >&2
         exit 1
     fi
 done
@@ -76,8 +81,8 @@ for target in "${targets[@]}"; do
     runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
     time=$(sed -E 's/.* time: ([0-9]+s).*/\1/' <<<"$last")
     findings=$(find "$place/findings" -type f | wc -l)
-    echo "$target: ${runs:-?} inputs in ${time:-?}, corpus $(find "$place/corpus" -type f | wc -l)," \
-        "findings $findings"
+    corpus=$(find "$place/corpus" -type f | wc -l)
+    echo "$target: ${runs:-?} inputs in ${time:-?}, corpus $corpus, findings $findings"
     if [ "$findings" -gt 0 ]; then
         found=1
         find "$place/findings" -type f | sort | sed 's/^/    /'

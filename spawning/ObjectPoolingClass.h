@@ -19,8 +19,8 @@ public:
     /// Makes `miktar` copies and gives each back, so each ends inactive on the stack. Each
     /// copy's creation step (and activation step, for an active template) runs first.
     void HavuzuDoldur(int miktar);
-    /// Makes `count` spare copies ahead, inactive and off the stack: the copies that a pool
-    /// grows by in play come from them while they last, so that growing does not allocate.
+    /// Makes `count` spare copies ahead, out of the world and off the stack: the copies that a
+    /// pool grows by in play come from them while they last, so that growing does not allocate.
     void MakeSpares(std::size_t count) { spares_.MakeAhead(count); }
     /// Pops the copy given back last and activates it; on an empty stack makes a new copy (a
     /// spare while one is left), as active as the template, and returns it without stacking it.

@@ -22,7 +22,8 @@ for level in $levels; do
             ratio=$(python3 -c 'import json, sys
 real = json.loads(open(sys.argv[1]).read().splitlines()[-1])["realSeconds"]
 print(f"{real / (float(sys.argv[3]) - float(sys.argv[2])):.0f}")' "$out/report" "$start" "$end")
-            best=$(python3 -c 'import sys; print(max(int(x) for x in sys.argv[1:] if x))' $best $ratio)
+            best=$(python3 -c 'import sys; print(max(int(x) for x in sys.argv[1:] if x))' \
+                $best $ratio)
         done
         line="$line seed $seed ${best}x"
         least=$(python3 -c 'import sys; print(min(int(x) for x in sys.argv[1:] if x))' $least $best)

@@ -55,7 +55,8 @@ public:
     /// The data that Load makes of `files` when they have passed Load's checks, and the game's,
     /// on this very build before (CheckRecord says so): they are not checked again, and nothing
     /// is built until it is needed; each scene's file is read at its first BuildScene, the
-    /// templates at the first lookup of one. Null when the manifest no longer reads.
+    /// templates at the first lookup of one. Null when the manifest, the list of files it names
+    /// or the run-wide data no longer read; a scene or template that no longer reads is logged.
     static std::unique_ptr<GameData> LoadChecked(const ComponentRegistry& registry,
                                                  DataFiles files);
     /// Load of ReadDataFolder(folder).

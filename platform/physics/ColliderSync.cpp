@@ -106,11 +106,15 @@ inline void PhysicsSimulation::Watch(std::int32_t index, bool waiting) {
         waitingColliders_.Erase(index);
         Place(slot);
     }
-    if (slot.place == Place::None) {
-        return;
+    if (slot.place != Place::None) {
+        NoteCarryIn(index, slot);
     }
-    // A collider whose object has not moved and whose fields are the bits they were has nothing
-    // to carry in: its shape, frame, surface and pose would all come out as they are.
+}
+
+// A collider whose object has not moved and whose fields are the bits they were has nothing to
+// carry in: its shape, frame, surface and pose would all come out as they are.
+inline void PhysicsSimulation::NoteCarryIn(std::int32_t index, ColliderSlot& slot) {
+    const Collider& collider = *slot.collider;
     const Vec3 scale = slot.objectScale;
     const bool seenAgain = SeeObject(slot);
     const bool sameFields = slot.carried.Match(collider, slot.kind);

@@ -66,7 +66,7 @@ private:
     std::vector<PairSample> previous_;  // sorted by key, one entry per pair
     std::vector<PairSample> current_;   // as added
     std::vector<PairSample> merged_;    // current_ sorted by key, the deepest sample of each
-    std::vector<Ranked> order_;
+    std::vector<Ranked> order_;         // current_'s ranks, sorted by SortAndMerge
 };
 
 }  // namespace kd

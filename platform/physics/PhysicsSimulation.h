@@ -106,13 +106,14 @@ private:
     std::int32_t LiveBodyOf(const SceneObject& object) const;
     std::int32_t BodyInWorld(const RigidBody* body) const;
 
-    // Watch, SeeObject, UpdateBroadphaseBox, CarryInPose and PrepareMotion, which the carry-in
-    // calls for every collider and body at every step, are defined inline in their one file, so
-    // that each loop compiles as one piece.
+    // Watch, NoteCarryIn, SeeObject, UpdateBroadphaseBox, CarryInPose and PrepareMotion, which
+    // the carry-in calls for every collider and body at every step, are defined inline in their
+    // one file, so that each loop compiles as one piece.
 
     // colliders (ColliderSync.cpp)
     void PlaceColliders();
     void Watch(std::int32_t index, bool waiting);
+    void NoteCarryIn(std::int32_t index, ColliderSlot& slot);
     void Place(ColliderSlot& slot);
     void LeavePlace(ColliderSlot& slot);
     void SetPlace(ColliderSlot& slot, kd::Place place);

@@ -101,6 +101,7 @@ inline ScaledShape::Kind KindOf(const Collider* collider) {
 /// and those waiting to be placed, never the rest, in the order Bullet was always fed.
 class SlotSet {
 public:
+    /// Adds `index` (0 or more), growing the set as needed; nothing when it is in already.
     void Insert(std::int32_t index) {
         const auto word = static_cast<std::size_t>(index) / 64;
         if (word >= words_.size()) {
@@ -108,6 +109,7 @@ public:
         }
         words_[word] |= Bit(index);
     }
+    /// Removes `index`; nothing when it is not in the set.
     void Erase(std::int32_t index) {
         const auto word = static_cast<std::size_t>(index) / 64;
         if (word < words_.size()) {

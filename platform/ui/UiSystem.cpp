@@ -225,31 +225,36 @@ void UiSystem::Layout(const World& world, LayoutScope scope) {
     }
     for (Entry& entry : entries_) {
         const bool skipped = entry.worldSpace ? scope == LayoutScope::Screen : screenHeld;
-        if (!skipped) {
-            Place(world, entry);
+        if (skipped) {
+            continue;
+        }
+        if (entry.parent >= 0) {
+            PlaceChild(entry);
+        } else {
+            PlaceTop(world, entry);
         }
     }
 }
 
 // A world widget's parent is a world widget too (each canvas starts a tree of its own), and a
 // parent comes before its children in the list: its `moved` is always of the same layout.
-void UiSystem::Place(const World& world, Entry& entry) {
-    if (entry.parent >= 0) {
-        const Entry& parent = entries_[entry.parent];
-        const Entry::Inputs inputs = InputsOf(*entry.widget);
-        if (entry.placed && !parent.moved &&
-            std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
-            entry.moved = false;
-            return;
-        }
-        const Entry before = entry;
-        entry.screenScale = parent.screenScale;
-        PlaceIn(entry, parent.size, parent.toSpace, parent.scale, parent.rotation);
-        entry.placedWith = inputs;
-        entry.placed = true;
-        entry.moved = !SamePlace(before, entry);
+void UiSystem::PlaceChild(Entry& entry) {
+    const Entry& parent = entries_[entry.parent];
+    const Entry::Inputs inputs = InputsOf(*entry.widget);
+    if (entry.placed && !parent.moved &&
+        std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
+        entry.moved = false;
         return;
     }
+    const Entry before = entry;
+    entry.screenScale = parent.screenScale;
+    PlaceIn(entry, parent.size, parent.toSpace, parent.scale, parent.rotation);
+    entry.placedWith = inputs;
+    entry.placed = true;
+    entry.moved = !SamePlace(before, entry);
+}
+
+void UiSystem::PlaceTop(const World& world, Entry& entry) {
     const Entry::Inputs inputs = TopInputsOf(world, entry);
     if (entry.placed && std::memcmp(&inputs, &entry.placedWith, sizeof inputs) == 0) {
         entry.moved = false;

@@ -138,7 +138,8 @@ private:
     void Gather(const World& world);
     void Collect(const SceneObject& object, const Canvas* canvas, int parent);
     void Layout(const World& world, LayoutScope scope);
-    void Place(const World& world, Entry& entry);
+    void PlaceChild(Entry& entry);
+    void PlaceTop(const World& world, Entry& entry);
     static void PlaceIn(Entry& entry, Vec2 parentSize, const Mat4& parentToSpace, Vec2 parentScale,
                         float parentRotation);
     static Entry::Inputs InputsOf(const Widget& widget);

@@ -1,6 +1,6 @@
 // libFuzzer target for the store file: the input becomes the file at the store's path, which is
 // then opened as keepdash opens its store. The first byte chooses how: even, the rest is the
-// whole file; odd, the rest patches a sound store that holds a few hundred values, as a list of
+// whole file; odd, the rest patches an intact store that holds a few hundred values, as a list of
 // (3-byte offset, 1-byte length, bytes) records, so that damage reaches past the header into
 // the pages SQLite and the store's checks read.
 //
