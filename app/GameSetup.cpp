@@ -171,8 +171,10 @@ std::unique_ptr<GameSetup> GameSetup::Open(const std::string& dataDir, DataError
     std::unique_ptr<GameSetup> setup(new GameSetup());
     RegisterAllTypes(setup->registry_);
     RegisterGameOperations();
-    DataErrors folderErrors;  // Load reads nothing when the list it is given holds a problem
-    DataFiles files = ReadDataFolder(dataDir, folderErrors);
+    // A list of the folder's own: `errors` may hold others already, and only the folder's say
+    // that there is nothing to load. They follow the animations' in the report.
+    DataErrors folderErrors;
+    const DataFiles files = ReadDataFolder(dataDir, folderErrors);
     const bool animationsRead = setup->ReadAnimations(dataDir, files, errors);
     errors.Append(folderErrors);
     if (!folderErrors.Empty()) {
@@ -209,8 +211,9 @@ bool GameSetup::ReadAnimations(const std::string& dataDir, const DataFiles& file
     const std::string path = dataDir + "/" + std::string(kAnimationFile);
     auto animations = std::make_shared<AnimationLibrary>();
     const auto text = files.find(std::string(kAnimationFile));
-    if (text != files.end() ? !animations->LoadText(text->second, path, errors)
-                            : !animations->LoadFile(path, errors)) {
+    const bool read = text != files.end() ? animations->LoadText(text->second, path, errors)
+                                          : animations->LoadFile(path, errors);
+    if (!read) {
         return false;
     }
     animations_ = std::move(animations);

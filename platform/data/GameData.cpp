@@ -131,13 +131,6 @@ std::unique_ptr<GameData> GameData::Load(const ComponentRegistry& registry, cons
     return found.Empty() ? std::move(data) : nullptr;
 }
 
-std::unique_ptr<GameData> GameData::Open(const ComponentRegistry& registry,
-                                         const std::string& folder, DataErrors& errors,
-                                         const SceneCheck& check) {
-    const DataFiles files = ReadDataFolder(folder, errors);
-    return errors.Empty() ? Load(registry, files, errors, check) : nullptr;
-}
-
 std::unique_ptr<GameData> GameData::LoadChecked(const ComponentRegistry& registry,
                                                 DataFiles files) {
     std::unique_ptr<GameData> data(new GameData(registry));

@@ -59,10 +59,6 @@ public:
     /// or the run-wide data no longer read; a scene or template that no longer reads is logged.
     static std::unique_ptr<GameData> LoadChecked(const ComponentRegistry& registry,
                                                  DataFiles files);
-    /// Load of ReadDataFolder(folder).
-    static std::unique_ptr<GameData> Open(const ComponentRegistry& registry,
-                                          const std::string& folder, DataErrors& errors,
-                                          const SceneCheck& check = {});
     ~GameData() override;
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;

@@ -182,8 +182,9 @@ std::size_t ParticleSystem::PoolSize() const {
         return static_cast<std::size_t>(maxParticles);
     }
     const float streamed = std::max(rate, 0.0f) * std::max(lifetime.x, lifetime.y);
-    // A stream past the most allowed is refused whatever its length, and one whose rate is out
-    // of its own bound (checked all the same) may not fit a size_t: it counts as one more.
+    // A stream that alone needs more than the most allowed is refused whatever its size, so it
+    // counts as one more than the most: a rate out of its own bound (reported all the same)
+    // would not fit a size_t.
     const float most = static_cast<float>(kMostParticles);
     const std::size_t stream = streamed < most ? static_cast<std::size_t>(std::ceil(streamed))
                                                : static_cast<std::size_t>(kMostParticles) + 1;

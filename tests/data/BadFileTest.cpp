@@ -214,9 +214,8 @@ TEST(BadFile, EachIsReportedWithFilePlaceAndWhatIsWrong) {
 }
 
 TEST(BadFile, AMissingFolderIsReported) {
-    ComponentRegistry registry;
     DataErrors errors;
-    EXPECT_EQ(GameData::Open(registry, "no such folder", errors), nullptr);
+    EXPECT_TRUE(ReadDataFolder("no such folder", errors).empty());
     EXPECT_EQ(errors.Text(), "no such folder: no data folder here\n");
 }
 
