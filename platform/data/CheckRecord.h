@@ -2,8 +2,8 @@
 // The record, in the user's cache, that a data folder's files passed every check of the loader
 // and the game on this build of the program, so that a later start on the same bytes may skip
 // the checks (GameData::LoadChecked). Its key is a hash of every file's path and bytes and of the
-// program's build id: a change of either is a record that does not match, never a wrong one, and
-// a damaged or foreign record file reads as no record.
+// program's build id: a change of either is a record that does not match (short of a 64-bit
+// hash collision), and a damaged or foreign record file reads as no record.
 
 #include <cstdint>
 #include <string>
