@@ -162,11 +162,9 @@ const Clip& Animator::ClipOf(const PlayHead& head) const {
 
 void Animator::TakeTransition(const AnimationSet& set) {
     Playback& p = playback_;
-    for (const Transition& t : set.transitions) {
-        const bool fromHere =
-            t.from == Transition::kAnyState ? t.to != p.current.state : t.from == p.current.state;
+    for (const Transition& t : set.Leaving(p.current.state)) {
         const bool triggered = t.trigger == Transition::kNoTrigger || (p.triggers & Bit(t.trigger));
-        if (fromHere && triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
+        if (triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
             if (t.trigger != Transition::kNoTrigger) {
                 p.triggers &= ~Bit(t.trigger);
             }
