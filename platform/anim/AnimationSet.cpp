@@ -25,13 +25,6 @@ int AnimationSet::StateIndex(std::string_view wanted) const {
     return -1;
 }
 
-std::span<const Transition> AnimationSet::Leaving(int state) const {
-    if (state < 0 || static_cast<std::size_t>(state) >= leaving.size()) {
-        return {};
-    }
-    return leaving[static_cast<std::size_t>(state)];
-}
-
 void AnimationSet::IndexTransitions() {
     leaving.assign(states.size(), {});
     for (std::size_t state = 0; state < states.size(); ++state) {

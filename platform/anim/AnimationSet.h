@@ -95,7 +95,11 @@ struct AnimationSet {
     int StateIndex(std::string_view name) const;
     /// The transitions that may leave `state`, in the set's order: those from it, and those
     /// from any state that go elsewhere. Empty until IndexTransitions has run.
-    std::span<const Transition> Leaving(int state) const;
+    std::span<const Transition> Leaving(int state) const {
+        const auto at = static_cast<std::size_t>(state);
+        return state >= 0 && at < leaving.size() ? std::span<const Transition>(leaving[at])
+                                                 : std::span<const Transition>();
+    }
     /// Works out every state's leaving transitions; run once states and transitions are final.
     void IndexTransitions();
 

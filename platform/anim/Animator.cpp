@@ -90,20 +90,18 @@ AnimationSystem* Animator::FindSystem() const {
 
 // Sets are looked up on first use, not at creation: a parent's activation step may fire
 // triggers before this component's own steps have run.
-const AnimationSet* Animator::Resolve() {
-    if (!playback_.resolved) {
-        const AnimationSystem* system = FindSystem();
-        if (system == nullptr) {
-            return nullptr;
-        }
-        playback_.resolved = true;
-        const AnimationSet* set =
-            animationSet.empty() ? nullptr : system->Library().FindSet(animationSet);
-        if (set == nullptr && !animationSet.empty()) {
-            LogLine("keepdash: no animation set named \"" + animationSet + "\"");
-        }
-        Bind(set);
+const AnimationSet* Animator::ResolveFirst() {
+    const AnimationSystem* system = FindSystem();
+    if (system == nullptr) {
+        return nullptr;
     }
+    playback_.resolved = true;
+    const AnimationSet* set =
+        animationSet.empty() ? nullptr : system->Library().FindSet(animationSet);
+    if (set == nullptr && !animationSet.empty()) {
+        LogLine("keepdash: no animation set named \"" + animationSet + "\"");
+    }
+    Bind(set);
     return playback_.set;
 }
 

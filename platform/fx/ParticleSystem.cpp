@@ -54,10 +54,6 @@ void ParticleSystem::Clear() {
     particles_.streaming = false;
 }
 
-bool ParticleSystem::IsPlaying() const {
-    return particles_.streaming || particles_.count > 0;
-}
-
 std::span<const Vec3> ParticleSystem::Positions() const {
     return {particles_.position.data(), particles_.count};
 }
@@ -80,7 +76,7 @@ std::span<const float> ParticleSystem::Lifetimes() const {
 
 void ParticleSystem::Advance(float deltaTime) {
     Particles& p = particles_;
-    if (p.count == 0 && !p.streaming) {
+    if (!IsPlaying()) {
         return;  // most effects wait for their next burst
     }
     p.looksStale = true;

@@ -40,7 +40,7 @@ public:
     /// Removes every particle and ends the stream.
     void Clear();
     /// True while streaming or while any particle is alive.
-    bool IsPlaying() const;
+    bool IsPlaying() const { return particles_.streaming || particles_.count > 0; }
 
     /// Live particles now. The arrays below have this many entries, valid until the next
     /// advance or emission: world positions, quad sizes (world units) and colours, the last two
