@@ -21,16 +21,6 @@ bool IsEnemy(const SceneObject& object) {
     return object.CompareTag(tags::kSoldier) || object.CompareTag(tags::kArcher) ||
            object.CompareTag(tags::kTroll);
 }
-
-// Live, in the life it was listed in, and not dead: a dying enemy's volume is off.
-bool Whole(const ObjectRef& entry, std::uint32_t life) {
-    const SceneObject* enemy = entry.Get();
-    if (enemy == nullptr || !enemy->IsLive() || enemy->LifeCount() != life) {
-        return false;
-    }
-    const Collider* volume = enemy->GetComponent<Collider>();
-    return volume == nullptr || volume->IsEnabled();
-}
 }  // namespace
 
 void EnemySelectorController::VisitFields(FieldVisitor& v) {
@@ -43,13 +33,13 @@ void EnemySelectorController::OnCreate() {
     instance = this;
     Enemies.reserve(kReserved);
     CurrentEnemies.reserve(kReserved);
-    _enemyLives.reserve(kReserved);
-    _pickedLives.reserve(kReserved);
+    _enemyListings.reserve(kReserved);
+    _pickedListings.reserve(kReserved);
     // Entries the scene lists count in the life their enemies have now.
-    for (auto [list, lives] : {EnemiesList(), PickedList()}) {
-        lives->clear();
+    for (auto [list, listings] : {EnemiesList(), PickedList()}) {
+        listings->clear();
         for (const ObjectRef& entry : *list) {
-            lives->push_back(entry ? entry->LifeCount() : 0u);
+            listings->push_back(entry ? ListingOf(*entry.Get()) : Listing{});
         }
     }
 }
@@ -58,9 +48,24 @@ void EnemySelectorController::OnFirstFrame() {
     player = HeroPlace::hero;
 }
 
+EnemySelectorController::Listing EnemySelectorController::ListingOf(const SceneObject& enemy) {
+    return {enemy.LifeCount(), enemy.GetComponent<Collider>()};
+}
+
+// Live, in the life it was listed in, and not dead: a dying enemy's volume is off.
+bool EnemySelectorController::Whole(const ObjectRef& entry, const Listing& listing) {
+    const SceneObject* enemy = entry.Get();
+    if (enemy == nullptr || !enemy->IsLive() || enemy->LifeCount() != listing.life) {
+        return false;
+    }
+    const Collider* volume =
+        listing.volume != nullptr ? listing.volume : enemy->GetComponent<Collider>();
+    return volume == nullptr || volume->IsEnabled();
+}
+
 void EnemySelectorController::Append(Listed listed, const SceneObject& enemy) {
     listed.list->push_back(ObjectRef(&enemy));
-    listed.lives->push_back(enemy.LifeCount());
+    listed.listings->push_back(ListingOf(enemy));
 }
 
 void EnemySelectorController::RemoveFirst(Listed listed, const SceneObject& enemy) {
@@ -68,21 +73,21 @@ void EnemySelectorController::RemoveFirst(Listed listed, const SceneObject& enem
     if (at != listed.list->end()) {
         const auto index = at - listed.list->begin();
         listed.list->erase(at);
-        listed.lives->erase(listed.lives->begin() + index);
+        listed.listings->erase(listed.listings->begin() + index);
     }
 }
 
 void EnemySelectorController::DropGone(Listed listed) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < listed.list->size(); ++i) {
-        if (Whole((*listed.list)[i], (*listed.lives)[i])) {
+        if (Whole((*listed.list)[i], (*listed.listings)[i])) {
             (*listed.list)[kept] = (*listed.list)[i];
-            (*listed.lives)[kept] = (*listed.lives)[i];
+            (*listed.listings)[kept] = (*listed.listings)[i];
             ++kept;
         }
     }
     listed.list->resize(kept);
-    listed.lives->resize(kept);
+    listed.listings->resize(kept);
 }
 
 void EnemySelectorController::AddEnemies(SceneObject& enemy) {
@@ -124,9 +129,9 @@ void EnemySelectorController::ComboAttack() {
     }
     for (int i = 0; i < kTaken; ++i) {
         CurrentEnemies.push_back(Enemies.back());
-        _pickedLives.push_back(_enemyLives.back());
+        _pickedListings.push_back(_enemyListings.back());
         Enemies.pop_back();
-        _enemyLives.pop_back();
+        _enemyListings.pop_back();
     }
     StartRoutine(ComboAttacking());
 }
@@ -142,7 +147,7 @@ Routine EnemySelectorController::ComboAttacking() {
             hero->LookAt(at);
         }
         CurrentEnemies.erase(CurrentEnemies.begin());
-        _pickedLives.erase(_pickedLives.begin());
+        _pickedListings.erase(_pickedListings.begin());
         co_await Wait(kStrikeSeconds);
     }
     SetActive(_heroTrailPart, false);

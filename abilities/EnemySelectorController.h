@@ -54,20 +54,29 @@ public:
     ObjectRef player;
 
 private:
-    // An entry with the life of its enemy when it was listed.
+    // What an entry's enemy was when it was listed: its life, and its first collider, kept so
+    // that the check of every entry each frame need not search the enemy's components for it
+    // (components stay until their object goes, and a later one never comes first).
+    struct Listing {
+        std::uint32_t life = 0;
+        const Collider* volume = nullptr;
+    };
+    // An entry list with its listings, index for index.
     struct Listed {
         std::vector<ObjectRef>* list;
-        std::vector<std::uint32_t>* lives;
+        std::vector<Listing>* listings;
     };
-    Listed EnemiesList() { return {&Enemies, &_enemyLives}; }
-    Listed PickedList() { return {&CurrentEnemies, &_pickedLives}; }
+    Listed EnemiesList() { return {&Enemies, &_enemyListings}; }
+    Listed PickedList() { return {&CurrentEnemies, &_pickedListings}; }
     static void Append(Listed listed, const SceneObject& enemy);
     static void RemoveFirst(Listed listed, const SceneObject& enemy);
+    static Listing ListingOf(const SceneObject& enemy);
+    static bool Whole(const ObjectRef& entry, const Listing& listing);
     static void DropGone(Listed listed);
     Routine ComboAttacking();
 
-    std::vector<std::uint32_t> _enemyLives;
-    std::vector<std::uint32_t> _pickedLives;
+    std::vector<Listing> _enemyListings;
+    std::vector<Listing> _pickedListings;
 };
 
 /// Registers "EnemySelectorController.ComboAttack".

@@ -25,6 +25,18 @@ int AnimationSet::StateIndex(std::string_view wanted) const {
     return -1;
 }
 
+void AnimationSet::IndexTransitions() {
+    leaving.assign(states.size(), {});
+    for (std::size_t state = 0; state < states.size(); ++state) {
+        const int here = static_cast<int>(state);
+        for (const Transition& t : transitions) {
+            if (t.from == Transition::kAnyState ? t.to != here : t.from == here) {
+                leaving[state].push_back(t);
+            }
+        }
+    }
+}
+
 bool AnimationLibrary::LoadFile(const std::string& path, DataErrors& errors) {
     std::string text;
     std::string why;
@@ -47,6 +59,9 @@ bool AnimationLibrary::LoadText(std::string_view text, const std::string& origin
     AnimationSetReader(origin, *this, errors).Read(root, clips, sets);
     if (errors.Count() != before) {
         return false;
+    }
+    for (const auto& set : sets) {
+        set->IndexTransitions();
     }
     std::move(clips.begin(), clips.end(), std::back_inserter(clips_));
     std::move(sets.begin(), sets.end(), std::back_inserter(sets_));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,18 @@ struct AnimationSet {
     int TriggerIndex(std::string_view name) const;
     /// Index of the state called `name`, or -1.
     int StateIndex(std::string_view name) const;
+    /// The transitions that may leave `state`, in the set's order: those from it, and those
+    /// from any state that go elsewhere. Empty until IndexTransitions has run.
+    std::span<const Transition> Leaving(int state) const {
+        const auto at = static_cast<std::size_t>(state);
+        return state >= 0 && at < leaving.size() ? std::span<const Transition>(leaving[at])
+                                                 : std::span<const Transition>();
+    }
+    /// Works out every state's leaving transitions; run once states and transitions are final.
+    void IndexTransitions();
+
+    /// By state, what Leaving gives: an advance checks those alone, not the whole list.
+    std::vector<std::vector<Transition>> leaving;
 };
 
 /// Every clip and set of the game, by name. Build once, share between worlds, never change

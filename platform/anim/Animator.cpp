@@ -90,20 +90,18 @@ AnimationSystem* Animator::FindSystem() const {
 
 // Sets are looked up on first use, not at creation: a parent's activation step may fire
 // triggers before this component's own steps have run.
-const AnimationSet* Animator::Resolve() {
-    if (!playback_.resolved) {
-        const AnimationSystem* system = FindSystem();
-        if (system == nullptr) {
-            return nullptr;
-        }
-        playback_.resolved = true;
-        const AnimationSet* set =
-            animationSet.empty() ? nullptr : system->Library().FindSet(animationSet);
-        if (set == nullptr && !animationSet.empty()) {
-            LogLine("keepdash: no animation set named \"" + animationSet + "\"");
-        }
-        Bind(set);
+const AnimationSet* Animator::ResolveFirst() {
+    const AnimationSystem* system = FindSystem();
+    if (system == nullptr) {
+        return nullptr;
     }
+    playback_.resolved = true;
+    const AnimationSet* set =
+        animationSet.empty() ? nullptr : system->Library().FindSet(animationSet);
+    if (set == nullptr && !animationSet.empty()) {
+        LogLine("keepdash: no animation set named \"" + animationSet + "\"");
+    }
+    Bind(set);
     return playback_.set;
 }
 
@@ -162,11 +160,9 @@ const Clip& Animator::ClipOf(const PlayHead& head) const {
 
 void Animator::TakeTransition(const AnimationSet& set) {
     Playback& p = playback_;
-    for (const Transition& t : set.transitions) {
-        const bool fromHere =
-            t.from == Transition::kAnyState ? t.to != p.current.state : t.from == p.current.state;
+    for (const Transition& t : set.Leaving(p.current.state)) {
         const bool triggered = t.trigger == Transition::kNoTrigger || (p.triggers & Bit(t.trigger));
-        if (fromHere && triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
+        if (triggered && (t.exitTime < 0.0f || NormalizedTime() >= t.exitTime)) {
             if (t.trigger != Transition::kNoTrigger) {
                 p.triggers &= ~Bit(t.trigger);
             }

@@ -149,7 +149,9 @@ private:
 
     static Pose UnwrittenPose();
     AnimationSystem* FindSystem() const;
-    const AnimationSet* Resolve();
+    // The set, looked up by name at the first advance (ResolveFirst) and kept.
+    const AnimationSet* Resolve() { return playback_.resolved ? playback_.set : ResolveFirst(); }
+    const AnimationSet* ResolveFirst();
     void Bind(const AnimationSet* set);
     int PartIndex(std::string_view path);
     void ResetPlayback();

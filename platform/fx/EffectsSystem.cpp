@@ -13,7 +13,9 @@ EffectsSystem::EffectsSystem(std::uint64_t seed) : random_(seed) {
 void EffectsSystem::OnFrameEnd(World& world, float deltaTime) {
     (void)world;
     for (ParticleSystem* effect : effects_) {
-        effect->Advance(deltaTime);
+        if (effect->IsPlaying()) {  // most wait for their next burst: no call for them
+            effect->Advance(deltaTime);
+        }
     }
 }
 

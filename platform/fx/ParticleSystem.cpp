@@ -54,17 +54,15 @@ void ParticleSystem::Clear() {
     particles_.streaming = false;
 }
 
-bool ParticleSystem::IsPlaying() const {
-    return particles_.streaming || particles_.count > 0;
-}
-
 std::span<const Vec3> ParticleSystem::Positions() const {
     return {particles_.position.data(), particles_.count};
 }
 std::span<const float> ParticleSystem::Sizes() const {
+    RefreshLooks();
     return {particles_.size.data(), particles_.count};
 }
 std::span<const Color> ParticleSystem::Colors() const {
+    RefreshLooks();
     return {particles_.color.data(), particles_.count};
 }
 std::span<const float> ParticleSystem::Ages() const {
@@ -78,6 +76,10 @@ std::span<const float> ParticleSystem::Lifetimes() const {
 
 void ParticleSystem::Advance(float deltaTime) {
     Particles& p = particles_;
+    if (!IsPlaying()) {
+        return;  // most effects wait for their next burst
+    }
+    p.looksStale = true;
     const Vec3 pull{0.0f, -gravity * kGravity * deltaTime, 0.0f};
     const float keep = std::max(0.0f, 1.0f - drag * deltaTime);
     for (std::size_t i = 0; i < p.count;) {
@@ -88,7 +90,6 @@ void ParticleSystem::Advance(float deltaTime) {
         }
         p.velocity[i] = (p.velocity[i] + pull) * keep;
         p.position[i] += p.velocity[i] * deltaTime;
-        Refresh(i);
         ++i;
     }
     if (!p.streaming || p.system == nullptr || !Object().IsLive()) {
@@ -129,8 +130,8 @@ void ParticleSystem::Emit(std::size_t count, Vec3 fromOrigin, Vec3 toOrigin, Qua
         p.velocity[i] = worldDirection * random.Range(speed.x, speed.y);
         p.age[i] = 0.0f;
         p.life[i] = std::max(random.Range(lifetime.x, lifetime.y), 1e-4f);
-        Refresh(i);
     }
+    p.looksStale = true;
 }
 
 void ParticleSystem::Retire(std::size_t index) {
@@ -140,15 +141,19 @@ void ParticleSystem::Retire(std::size_t index) {
     p.velocity[index] = p.velocity[last];
     p.age[index] = p.age[last];
     p.life[index] = p.life[last];
-    p.size[index] = p.size[last];
-    p.color[index] = p.color[last];
 }
 
-void ParticleSystem::Refresh(std::size_t index) {
-    Particles& p = particles_;
-    const float t = std::clamp(p.age[index] / p.life[index], 0.0f, 1.0f);
-    p.size[index] = startSize + (endSize - startSize) * t;
-    p.color[index] = startColor + (endColor - startColor) * t;
+void ParticleSystem::RefreshLooks() const {
+    const Particles& p = particles_;
+    if (!p.looksStale) {
+        return;
+    }
+    p.looksStale = false;
+    for (std::size_t i = 0; i < p.count; ++i) {
+        const float t = std::clamp(p.age[i] / p.life[i], 0.0f, 1.0f);
+        p.size[i] = startSize + (endSize - startSize) * t;
+        p.color[i] = startColor + (endColor - startColor) * t;
+    }
 }
 
 ParticleSystem::Shape ParticleSystem::ParsedShape() const {

@@ -40,10 +40,11 @@ public:
     /// Removes every particle and ends the stream.
     void Clear();
     /// True while streaming or while any particle is alive.
-    bool IsPlaying() const;
+    bool IsPlaying() const { return particles_.streaming || particles_.count > 0; }
 
     /// Live particles now. The arrays below have this many entries, valid until the next
-    /// advance or emission: world positions, quad sizes (world units) and colours.
+    /// advance or emission: world positions, quad sizes (world units) and colours, the last two
+    /// worked out from each particle's age and the size and colour fields when first read.
     std::size_t ParticleCount() const { return particles_.count; }
     std::span<const Vec3> Positions() const;
     std::span<const float> Sizes() const;
@@ -120,8 +121,11 @@ private:
         std::vector<Vec3> velocity;
         std::vector<float> age;
         std::vector<float> life;
-        std::vector<float> size;
-        std::vector<Color> color;
+        // Only drawing reads sizes and colours: they follow the ages when read, not at every
+        // advance, so a run without a screen never works them out.
+        mutable std::vector<float> size;
+        mutable std::vector<Color> color;
+        mutable bool looksStale = false;
         std::size_t count = 0;
         std::size_t capacity = 0;
         float streamLeft = 0.0f;  // seconds of stream left; < 0: endless
@@ -137,7 +141,8 @@ private:
     Shape ParsedShape() const;
     void Emit(std::size_t count, Vec3 fromOrigin, Vec3 toOrigin, Quat rotation, Random& random);
     void Retire(std::size_t index);
-    void Refresh(std::size_t index);
+    // Sizes and colours for the ages now, if an advance or emission came since the last time.
+    void RefreshLooks() const;
 
     Particles particles_;
 };
