@@ -30,6 +30,7 @@ foreach(library LinearMath BulletCollision BulletDynamics)
         target_compile_options(${library} PRIVATE -Wno-macro-redefined)
     endif()
     target_link_libraries(${library} PUBLIC kd_maths)
+    keepdash_without_fuzz_coverage(${library})
 endforeach()
 
 add_library(kd_bullet INTERFACE)
