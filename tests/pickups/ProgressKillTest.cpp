@@ -1,11 +1,11 @@
 // Progress under a crash: a process killed at any moment of a save or of the level advance leaves
 // the store holding the old progress or the new one, never a mix.
 //
-// The kill points are the store's file operations: a shim over SQLite's default file system
-// counts every read, write, sync, lock and truncate, and the child process kills itself with
-// SIGKILL at operation N. Children run for N = 0, 1, 2 ... until one gets through unkilled, so
-// every point of the save and of the advance is tried once, in order, each child starting from
-// what the last one left.
+// The kill points are the store's file operations: a disk laid over SQLite's default file system
+// counts every read, write, truncate, sync, lock, unlock and delete, and the child process kills
+// itself with SIGKILL at operation N. Children run for N = 0, 1, 2 ... until one gets through
+// unkilled, so every point of the save and of the advance is tried once, in order, each child
+// starting from what the last one left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/InterposedDisk.h"
 #include "tests/support/TempFolder.h"
 
 namespace kd::test {
@@ -34,185 +35,18 @@ namespace {
 
 long killCountdown = -1;  // operations left before the kill; negative: never
 
-void Tick() {
-    if (killCountdown >= 0 && killCountdown-- == 0) {
+int Tick(InterposedDisk::Operation operation) {
+    using Operation = InterposedDisk::Operation;
+    const bool counted = operation != Operation::Open && operation != Operation::MapShared;
+    if (counted && killCountdown >= 0 && killCountdown-- == 0) {
         raise(SIGKILL);
     }
-}
-
-sqlite3_vfs* RealVfs(sqlite3_vfs* shim) {
-    return static_cast<sqlite3_vfs*>(shim->pAppData);
-}
-
-// Our file record is followed, in the same allocation, by the real file system's.
-struct ShimFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-};
-sqlite3_file* Real(sqlite3_file* file) {
-    return reinterpret_cast<ShimFile*>(file)->real;
-}
-
-int Close(sqlite3_file* f) {
-    return Real(f)->pMethods->xClose(Real(f));
-}
-int Read(sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
-    Tick();
-    return Real(f)->pMethods->xRead(Real(f), out, amount, offset);
-}
-int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-    Tick();
-    return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
-}
-int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-    Tick();
-    return Real(f)->pMethods->xTruncate(Real(f), size);
-}
-int Sync(sqlite3_file* f, int flags) {
-    Tick();
-    return Real(f)->pMethods->xSync(Real(f), flags);
-}
-int FileSize(sqlite3_file* f, sqlite3_int64* size) {
-    return Real(f)->pMethods->xFileSize(Real(f), size);
-}
-int Lock(sqlite3_file* f, int level) {
-    Tick();
-    return Real(f)->pMethods->xLock(Real(f), level);
-}
-int Unlock(sqlite3_file* f, int level) {
-    Tick();
-    return Real(f)->pMethods->xUnlock(Real(f), level);
-}
-int CheckReservedLock(sqlite3_file* f, int* out) {
-    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
-}
-int FileControl(sqlite3_file* f, int op, void* arg) {
-    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
-}
-int SectorSize(sqlite3_file* f) {
-    return Real(f)->pMethods->xSectorSize(Real(f));
-}
-int DeviceCharacteristics(sqlite3_file* f) {
-    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
-}
-int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-    Tick();
-    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
-}
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    Tick();
-    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
-}
-void ShmBarrier(sqlite3_file* f) {
-    Tick();
-    Real(f)->pMethods->xShmBarrier(Real(f));
-}
-int ShmUnmap(sqlite3_file* f, int deleteFlag) {
-    return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
-}
-int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-    return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
-}
-int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
-    return Real(f)->pMethods->xUnfetch(Real(f), offset, page);
-}
-
-const sqlite3_io_methods kShimMethods{
-    3,
-    Close,
-    Read,
-    Write,
-    Truncate,
-    Sync,
-    FileSize,
-    Lock,
-    Unlock,
-    CheckReservedLock,
-    FileControl,
-    SectorSize,
-    DeviceCharacteristics,
-    ShmMap,
-    ShmLock,
-    ShmBarrier,
-    ShmUnmap,
-    Fetch,
-    Unfetch,
-};
-
-int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* shim = reinterpret_cast<ShimFile*>(file);
-    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
-    const int code = RealVfs(vfs)->xOpen(RealVfs(vfs), name, shim->real, flags, outFlags);
-    shim->base.pMethods = shim->real->pMethods != nullptr ? &kShimMethods : nullptr;
-    return code;
-}
-int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
-    Tick();
-    return RealVfs(vfs)->xDelete(RealVfs(vfs), name, syncDir);
-}
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
-    return RealVfs(vfs)->xAccess(RealVfs(vfs), name, flags, out);
-}
-int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-    return RealVfs(vfs)->xFullPathname(RealVfs(vfs), name, size, out);
-}
-void* DlOpen(sqlite3_vfs* vfs, const char* name) {
-    return RealVfs(vfs)->xDlOpen(RealVfs(vfs), name);
-}
-void DlError(sqlite3_vfs* vfs, int size, char* out) {
-    RealVfs(vfs)->xDlError(RealVfs(vfs), size, out);
-}
-void (*DlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void) {
-    return RealVfs(vfs)->xDlSym(RealVfs(vfs), library, symbol);
-}
-void DlClose(sqlite3_vfs* vfs, void* library) {
-    RealVfs(vfs)->xDlClose(RealVfs(vfs), library);
-}
-int Randomness(sqlite3_vfs* vfs, int size, char* out) {
-    return RealVfs(vfs)->xRandomness(RealVfs(vfs), size, out);
-}
-int Sleep(sqlite3_vfs* vfs, int microseconds) {
-    return RealVfs(vfs)->xSleep(RealVfs(vfs), microseconds);
-}
-int CurrentTime(sqlite3_vfs* vfs, double* out) {
-    return RealVfs(vfs)->xCurrentTime(RealVfs(vfs), out);
-}
-int LastError(sqlite3_vfs* vfs, int size, char* out) {
-    return RealVfs(vfs)->xGetLastError(RealVfs(vfs), size, out);
-}
-int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
-    return RealVfs(vfs)->xCurrentTimeInt64(RealVfs(vfs), out);
-}
-
-sqlite3_vfs MakeKillSwitch() {
-    sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
-    sqlite3_vfs vfs{};
-    vfs.iVersion = 2;
-    vfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + real->szOsFile;
-    vfs.mxPathname = real->mxPathname;
-    vfs.zName = "keepdash-kill-switch";
-    vfs.pAppData = real;
-    vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
-    vfs.xFullPathname = FullPathname;
-    vfs.xDlOpen = DlOpen;
-    vfs.xDlError = DlError;
-    vfs.xDlSym = DlSym;
-    vfs.xDlClose = DlClose;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
-    vfs.xGetLastError = LastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
-    return vfs;
+    return SQLITE_OK;
 }
 
 // Made the default file system once, so that every store this process opens goes through it.
-bool InstallKillSwitch() {
-    static sqlite3_vfs shim = MakeKillSwitch();
-    static const bool installed = sqlite3_vfs_register(&shim, 1) == SQLITE_OK;
-    return installed;
+void InstallKillSwitch() {
+    static const InterposedDisk killSwitch(Tick);
 }
 
 // ---- progress as the store holds it -----------------------------------------------------
@@ -310,7 +144,7 @@ void SetProgress(GameManager& game, SaveScript& record, std::int32_t value) {
 }
 
 TEST(ProgressUnderAKill, IsTheOldOrTheNewAtEveryPointOfASaveAndALevelAdvance) {
-    ASSERT_TRUE(InstallKillSwitch());
+    InstallKillSwitch();
     SetLogToStderr(false);
     const TempFolder folder("keepdash-kill");
     ASSERT_TRUE(folder.Made());

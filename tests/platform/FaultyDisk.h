@@ -1,19 +1,14 @@
 #pragma once
-// A disk that fails on request, for the preference store's tests: a SQLite file system laid over
-// the real one and made the default while the object lives. Each chosen operation on every file
-// then fails with the chosen code, as a full disk, a failing drive, a denied permission or a lock
-// held elsewhere would make it fail.
+// A disk that fails on request, for the preference store's tests: while the object lives, each
+// chosen operation on every file fails with the chosen code.
 
-#include <sqlite3.h>
-
-#include <memory>
+#include "tests/support/InterposedDisk.h"
 
 namespace kd::test {
 
 class FaultyDisk {
 public:
-    /// What SQLite asks of a file.
-    enum class Operation { Open, Read, Write, Sync, Lock, MapShared };
+    using Operation = InterposedDisk::Operation;
 
     /// From now on `operation` fails with `code` (an SQLite result code such as SQLITE_FULL).
     FaultyDisk(Operation operation, int code);
@@ -23,11 +18,13 @@ public:
     FaultyDisk& operator=(const FaultyDisk&) = delete;
 
     /// How many times an operation was made to fail.
-    int Failures() const;
+    int Failures() const { return failures_; }
 
 private:
-    struct Layer;
-    std::unique_ptr<Layer> layer_;
+    Operation operation_;
+    int code_;
+    int failures_ = 0;
+    InterposedDisk disk_;
 };
 
 }  // namespace kd::test
